@@ -124,3 +124,33 @@ def outlined_text(text, x, y, size, fill, font=ANDIKA, stroke=INK, sw=None, anch
     return (f'<text x="{x}" y="{y}" font-family="{font}" font-size="{size}" font-weight="{weight}" '
             f'text-anchor="{anchor}" fill="{fill}" stroke="{stroke}" stroke-width="{sw:.1f}" '
             f'stroke-linejoin="round" paint-order="stroke">{text}</text>')
+
+
+_boxes = {}
+
+
+def ink_box(src):
+    """The (x, y, w, h) of a picture's ink in its 72-unit grid, measured once by rendering it."""
+    if src in _boxes:
+        return _boxes[src]
+    import subprocess
+    kind, name = src.split(":", 1)
+    path = emoji_path(name) if kind == "om" else os.path.join(OWN_SVG, name + ".svg")
+    png = subprocess.run(["rsvg-convert", "-w", "576", "-h", "576", path],
+                         capture_output=True, check=True).stdout
+    geo = subprocess.run(["/usr/bin/convert", "png:-", "-format", "%@", "info:"],
+                         input=png, capture_output=True, check=True).stdout.decode()
+    m = re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", geo)
+    w, h, x, y = (int(v) / 8 for v in m.groups())
+    _boxes[src] = (x, y, w, h)
+    return _boxes[src]
+
+
+def fitted(src, x, y, w, h, extra=""):
+    """A picture scaled so its ink fills the box (x, y, w, h), centred, aspect kept."""
+    kind, name = src.split(":", 1)
+    path = emoji_path(name) if kind == "om" else os.path.join(OWN_SVG, name + ".svg")
+    bx, by, bw, bh = ink_box(src)
+    return (f'<svg x="{x:.1f}" y="{y:.1f}" width="{w:.1f}" height="{h:.1f}" '
+            f'viewBox="{bx} {by} {bw} {bh}" preserveAspectRatio="xMidYMid meet" {extra}>'
+            f'{_inner(path)}</svg>')
