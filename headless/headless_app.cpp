@@ -1,0 +1,74 @@
+#include "headless/headless_app.h"
+
+#include "shell/app.h"
+
+namespace tunas {
+
+std::string default_assets_folder() { return find_assets_folder(nullptr); }
+
+HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings) : assets_(assets_folder) {
+    Platform p;
+    p.assets = &assets_;
+    p.ads = &ads_;
+    p.device = &device_;
+    p.settings = std::move(settings);
+    game_ = std::make_unique<Game>(std::move(p));
+    game_->set_placeholder_sounds(true);
+    install_app(*game_);
+}
+
+void HeadlessApp::start(std::string_view screen) {
+    if (!started_) {
+        started_ = true;
+        game_->start(screen);
+        return;
+    }
+    // Later in a run, a start is a screen change carried out by one frame with no input.
+    game_->go_to_screen(screen);
+    frames(1);
+}
+
+void HeadlessApp::frames(int n) {
+    if (!started_) start(kFirstScreen);
+    for (int i = 0; i < n && !game_->ended(); ++i) {
+        InputSnapshot s;
+        s.pointer = pointer_;
+        s.pointer_down = down_;
+        s.keys_pressed = std::exchange(keys_, {});
+        s.key_released = std::exchange(key_released_, false);
+        game_->step(s);
+    }
+}
+
+void HeadlessApp::press(Vec2 p) {
+    pointer_ = p;
+    down_ = true;
+}
+
+void HeadlessApp::move(Vec2 p) { pointer_ = p; }
+void HeadlessApp::release() { down_ = false; }
+void HeadlessApp::key(int code) { keys_.push_back(code); }
+void HeadlessApp::key_release() { key_released_ = true; }
+
+void HeadlessApp::tap(Vec2 p) {
+    press(p);
+    frames(1);
+    release();
+    frames(1);
+}
+
+std::optional<Vec2> HeadlessApp::centre_of(std::string_view kind) const {
+    const Entity* e = game_->first(kind);
+    if (!e) return std::nullopt;
+    if (auto b = e->drawn_bounds()) return b->centre();
+    return std::nullopt;
+}
+
+bool HeadlessApp::tap(std::string_view kind) {
+    auto c = centre_of(kind);
+    if (!c) return false;
+    tap(*c);
+    return true;
+}
+
+}  // namespace tunas

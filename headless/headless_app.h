@@ -1,0 +1,56 @@
+#pragma once
+// The real app with no window: a fixed step per frame, a scriptable ad SDK, and assets from a folder.
+
+#include <memory>
+#include <string>
+
+#include "platform/file_assets.h"
+#include "runtime/runtime.h"
+#include "shell/app_state.h"
+
+namespace tunas {
+
+class HeadlessApp {
+public:
+    explicit HeadlessApp(const std::string& assets_folder, Settings settings = {});
+
+    Game& game() { return *game_; }
+    FakeAds& ads() { return ads_; }
+    AppState& vars() { return game_->vars<AppState>(); }
+
+    // Opens a screen at once, as if the app had started on it.
+    void start(std::string_view screen);
+    // Advances frames with the pointer as it is now.
+    void frames(int n = 1);
+    void press(Vec2 p);
+    void move(Vec2 p);
+    void release();
+    void release(Vec2 p) { move(p), release(); }
+    void key(int code);
+    void key_release();
+    // Press on a point, one frame, release, one frame.
+    void tap(Vec2 p);
+    // The centre of the first entity of a kind as drawn, if there is one with a picture.
+    std::optional<Vec2> centre_of(std::string_view kind) const;
+    bool tap(std::string_view kind);
+
+    bool started() const { return started_; }
+    Vec2 pointer() const { return pointer_; }
+    bool pointer_down() const { return down_; }
+
+private:
+    FolderAssets assets_;
+    FakeAds ads_;
+    NullDevice device_;
+    std::unique_ptr<Game> game_;
+    Vec2 pointer_;
+    bool down_ = false;
+    std::vector<int> keys_;
+    bool key_released_ = false;
+    bool started_ = false;
+};
+
+// The assets folder of this source tree.
+std::string default_assets_folder();
+
+}  // namespace tunas

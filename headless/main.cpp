@@ -1,0 +1,50 @@
+// tunas-headless: runs scenario scripts against the real app with no window.
+//   tunas-headless [--assets DIR] SCRIPT...
+// Prints one line per failed expectation and ends with "N passed, N failed"; exits 1 on any failure.
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "headless/scenario.h"
+
+int main(int argc, char** argv) {
+    std::string assets = tunas::find_assets_folder(argv[0]);
+    std::vector<std::string> scripts;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
+            assets = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::cerr << "usage: tunas-headless [--assets DIR] SCRIPT...   (SCRIPT may be - for stdin)\n";
+            return 2;
+        } else {
+            scripts.emplace_back(argv[i]);
+        }
+    }
+    if (scripts.empty()) {
+        std::cerr << "usage: tunas-headless [--assets DIR] SCRIPT...   (SCRIPT may be - for stdin)\n";
+        return 2;
+    }
+    tunas::ScenarioResult total;
+    for (const std::string& path : scripts) {
+        tunas::HeadlessApp app(assets);
+        tunas::ScenarioResult r;
+        if (path == "-") {
+            r = tunas::run_scenario(app, std::cin, "stdin", std::cout);
+        } else {
+            std::ifstream in(path);
+            if (!in) {
+                std::cout << path << ": cannot open\n";
+                ++total.failed;
+                continue;
+            }
+            r = tunas::run_scenario(app, in, path, std::cout);
+        }
+        total.passed += r.passed;
+        total.failed += r.failed;
+    }
+    std::cout << total.passed << " passed, " << total.failed << " failed\n";
+    return total.failed == 0 ? 0 : 1;
+}

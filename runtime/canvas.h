@@ -1,0 +1,143 @@
+#pragma once
+// The software canvas every backend shows: premultiplied RGBA8 surfaces, pictures with frames and an
+// origin, shapes, and TrueType text. Shapes are hard-edged by default (a pixel is painted when its centre
+// lies inside the shape), so strokes and fills are exact and a displayed pixel reads back as the colour
+// that was painted; pictures and text are sampled smoothly.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/geometry.h"
+
+namespace tunas {
+
+// A packed premultiplied pixel: r | g << 8 | b << 16 | a << 24, so the bytes in memory read R, G, B, A.
+using Pixel = uint32_t;
+
+Pixel premultiply(Rgba c);
+Rgba unpremultiply(Pixel p);
+
+class Surface {
+public:
+    Surface() = default;
+    Surface(int width, int height, Pixel fill = 0);
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    bool empty() const { return w_ == 0 || h_ == 0; }
+    Pixel* data() { return px_.data(); }
+    const Pixel* data() const { return px_.data(); }
+    Pixel at(int x, int y) const { return px_[size_t(y) * size_t(w_) + size_t(x)]; }
+    Pixel& at(int x, int y) { return px_[size_t(y) * size_t(w_) + size_t(x)]; }
+    // Straight colour of a pixel; outside the surface reads as transparent black.
+    Rgba colour_at(int x, int y) const;
+    void fill(Pixel p);
+
+private:
+    int w_ = 0;
+    int h_ = 0;
+    std::vector<Pixel> px_;
+};
+
+// A picture: one or more frames of one size, and the origin (in picture pixels) that stands at an
+// entity's position and about which it scales and rotates.
+struct Picture {
+    std::vector<Surface> frames;
+    Vec2 origin;
+
+    int width() const { return frames.empty() ? 0 : frames[0].width(); }
+    int height() const { return frames.empty() ? 0 : frames[0].height(); }
+    int frame_count() const { return int(frames.size()); }
+    static Picture single(Surface s, Vec2 origin = {});
+    static Picture centred(Surface s);
+};
+
+// Decodes PNG (and the other formats stb_image reads) into a premultiplied surface. Refuses broken data
+// and images larger than 8192 x 8192.
+std::optional<Surface> decode_image(std::span<const uint8_t> bytes);
+std::vector<uint8_t> encode_png(const Surface& s);
+bool write_png(const Surface& s, const std::string& path);
+
+struct DrawOptions {
+    double scale_x = 1;   // negative mirrors
+    double scale_y = 1;
+    double rotation = 0;  // degrees, anticlockwise on screen
+    Rgba tint{255, 255, 255, 255};  // multiplies the picture's colours
+    double opacity = 1;   // clamped to 0..1
+};
+
+enum class HAlign { left, centre, right };
+enum class VAlign { top, middle, bottom };
+
+class Font {
+public:
+    // nullptr when the data is not a usable TrueType font.
+    static std::shared_ptr<Font> load(std::vector<uint8_t> ttf);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Metrics at a pixel size; "#" breaks lines.
+    double line_height(double size) const;
+    Vec2 measure(std::string_view utf8, double size) const;
+
+    struct Impl;
+    Impl& impl() const { return *impl_; }
+
+private:
+    explicit Font(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+struct TextStyle {
+    double size = 32;  // pixel height of the font's ascent-to-descent at scale 1
+    HAlign halign = HAlign::left;
+    VAlign valign = VAlign::top;
+    Rgba colour{0, 0, 0, 255};
+    double scale = 1;
+    double opacity = 1;
+};
+
+class Canvas {
+public:
+    explicit Canvas(Surface& target) : target_(&target) {}
+    Surface& target() { return *target_; }
+
+    // Smooth (antialiased) shapes, for drawn button art; off for everything the app paints at run time.
+    void set_smooth_shapes(bool on) { smooth_ = on; }
+
+    void clear(Rgba c);
+    void draw_picture(const Picture& p, int frame, Vec2 pos, const DrawOptions& o = {});
+    // A part of a frame (in picture pixels), its top-left corner at pos, scaled by the options.
+    void draw_picture_part(const Picture& p, int frame, Rect part, Vec2 pos, const DrawOptions& o = {});
+    // A surface at 1:1 with its top-left corner at a whole-pixel position; the per-frame fast path.
+    void draw_surface(const Surface& s, Vec2 top_left, double opacity = 1);
+
+    void fill_rect(Rect r, Rgba c, double opacity = 1);
+    void fill_round_rect(Rect r, double radius, Rgba c, double opacity = 1);
+    void fill_disc(Vec2 centre, double radius, Rgba c, double opacity = 1);
+    // Shaded from `inner` at the centre to `outer` at the rim.
+    void fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer, double opacity = 1);
+    // A straight line of the given width with square ends, centred on the segment a-b.
+    void draw_line(Vec2 a, Vec2 b, double width, Rgba c, double opacity = 1);
+    void fill_polygon(std::span<const Vec2> points, Rgba c, double opacity = 1);
+
+    // An 8-bit coverage mask (row after row, `width` bytes each; 0 clear, 255 full) painted in a colour
+    // with its top-left corner at (x, y). Text draws its glyphs through this.
+    void draw_mask(std::span<const uint8_t> mask, int width, int height, int x, int y, Rgba c,
+                   double opacity = 1);
+
+    // Text at pos, aligned about it; "#" starts a new line. Missing glyphs are skipped.
+    void draw_text(const Font& f, std::string_view utf8, Vec2 pos, const TextStyle& s);
+
+private:
+    Surface* target_;
+    bool smooth_ = false;
+};
+
+}  // namespace tunas

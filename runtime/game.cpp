@@ -1,0 +1,493 @@
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/runtime.h"
+
+namespace tunas {
+
+namespace {
+
+constexpr size_t kCallLogLimit = 4096;
+constexpr const char* kMessageFont = "Andika-Regular.ttf";
+constexpr Rect kMessagePanel{240, 190, 800, 340};
+constexpr Vec2 kMessageButton{640, 455};
+constexpr double kMessageButtonRadius = 52;
+
+std::string number_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// Every advertising call goes through here, so the runner and the tests can see what the app asked.
+class RecordedAds : public AdsSdk {
+public:
+    RecordedAds(Game& g, AdsSdk& inner) : g_(g), inner_(inner) {}
+    void init(const std::string& unit, const std::optional<std::string>& app) override {
+        g_.record_call("ads_init", unit);
+        inner_.init(unit, app);
+    }
+    void load_interstitial() override {
+        g_.record_call("ads_load_interstitial");
+        inner_.load_interstitial();
+    }
+    std::string interstitial_status() override {
+        g_.record_call("ads_interstitial_status");
+        return inner_.interstitial_status();
+    }
+    void show_interstitial() override {
+        g_.record_call("ads_show_interstitial");
+        inner_.show_interstitial();
+    }
+    void add_banner(const std::string& unit, int size) override {
+        g_.record_call("ads_add_banner", unit);
+        inner_.add_banner(unit, size);
+    }
+    void add_banner_at(const std::string& unit, double a, double b, double c) override {
+        g_.record_call("ads_add_banner_at", unit);
+        inner_.add_banner_at(unit, a, b, c);
+    }
+    double banner_width() override { return inner_.banner_width(); }
+    double banner_height() override { return inner_.banner_height(); }
+    void move_banner(double x, double y) override {
+        g_.record_call("ads_move_banner", number_text(x) + "," + number_text(y));
+        inner_.move_banner(x, y);
+    }
+    void remove_banner() override {
+        g_.record_call("ads_remove_banner");
+        inner_.remove_banner();
+    }
+    std::vector<AdNotice> take_notices() override { return inner_.take_notices(); }
+
+private:
+    Game& g_;
+    AdsSdk& inner_;
+};
+
+class RecordedDevice : public Device {
+public:
+    RecordedDevice(Game& g, Device& inner) : g_(g), inner_(inner) {}
+    void share_text(const std::string& text) override {
+        g_.record_call("share_text", text);
+        inner_.share_text(text);
+    }
+    void open_url(const std::string& address) override {
+        g_.record_call("open_url", address);
+        inner_.open_url(address);
+    }
+    OsType os() const override { return inner_.os(); }
+    double display_width() const override { return inner_.display_width(); }
+    double display_height() const override { return inner_.display_height(); }
+    double window_width() const override { return inner_.window_width(); }
+    double window_height() const override { return inner_.window_height(); }
+    void set_window(double x, double y, double w, double h) override {
+        g_.record_call("set_window", number_text(x) + "," + number_text(y) + "," + number_text(w) + "," +
+                                         number_text(h));
+        inner_.set_window(x, y, w, h);
+    }
+    void init_device() override {
+        g_.record_call("init_device");
+        inner_.init_device();
+    }
+
+private:
+    Game& g_;
+    Device& inner_;
+};
+
+NullAds g_null_ads;
+NullDevice g_null_device;
+NoAssets g_no_assets;
+
+}  // namespace
+
+Game::Game(Platform platform) : platform_(std::move(platform)), settings_(platform_.settings) {
+    if (!platform_.assets) platform_.assets = &g_no_assets;
+    ads_ = std::make_unique<RecordedAds>(*this, platform_.ads ? *platform_.ads : g_null_ads);
+    device_ = std::make_unique<RecordedDevice>(*this, platform_.device ? *platform_.device : g_null_device);
+}
+
+Game::~Game() = default;
+
+void Game::add_screen(ScreenDef s) { screens_.push_back(std::move(s)); }
+
+const ScreenDef* Game::find_screen(std::string_view name) const {
+    for (const auto& s : screens_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void Game::start(std::string_view screen) {
+    const ScreenDef* s = find_screen(screen);
+    if (!s && !screens_.empty()) s = &screens_.front();
+    if (!s) return;
+    screen_surface_ = Surface(s->width, s->height, premultiply(s->backdrop));
+    open_screen(*s);
+}
+
+// ---- The frame
+
+template <class F>
+void Game::each(F f) {
+    const auto list = entities();
+    for (Entity* e : list)
+        if (e->alive_) f(*e);
+}
+
+std::vector<Entity*> Game::entities() const {
+    std::vector<Entity*> out;
+    out.reserve(entities_.size());
+    for (const auto& e : entities_)
+        if (e->alive_) out.push_back(e.get());
+    return out;
+}
+
+void Game::step(const InputSnapshot& in) {
+    if (ended_ || !current_) return;
+    ++frame_;
+    input_.pointer = in.pointer;
+    input_.held = in.pointer_down;
+    input_.pressed = in.pointer_down && !was_held_;
+    input_.released = !in.pointer_down && was_held_;
+    was_held_ = in.pointer_down;
+    input_.middle_pressed = in.middle_pressed;
+    input_.wheel = in.wheel;
+    input_.keys_pressed = in.keys_pressed;
+    input_.key_released = in.key_released;
+    input_.back_pressed = std::find(in.keys_pressed.begin(), in.keys_pressed.end(), key::back) !=
+                          in.keys_pressed.end();
+
+    run_frame();
+    // Voices advance with every frame, however the frame ended.
+    mixer_.advance_frame();
+}
+
+void Game::run_frame() {
+    for (const AdNotice& n : ads_->take_notices()) each([&](Entity& e) { e.on_ad_notice(*this, n); });
+    if (end_phase()) return;
+
+    each([&](Entity& e) {
+        for (int t = 0; t < kTimerCount && e.alive_; ++t) {
+            int& left = e.timers_[size_t(t)];
+            if (left > 0 && --left == 0) e.on_timer(*this, t);
+        }
+    });
+    if (end_phase()) return;
+
+    if (!message_takes_input()) {
+        for (int code : input_.keys_pressed) each([&](Entity& e) { e.on_key_press(*this, code); });
+        if (input_.key_released) each([&](Entity& e) { e.on_key_release(*this); });
+        if (input_.middle_pressed) each([&](Entity& e) { e.on_middle_press(*this); });
+        if (input_.wheel != 0) each([&](Entity& e) { e.on_wheel(*this, input_.wheel > 0 ? 1 : -1); });
+        deliver_pointer();
+    }
+    if (end_phase()) return;
+
+    each([&](Entity& e) { e.on_frame(*this); });
+    each([&](Entity& e) {
+        if (!e.motion_) return;
+        const Vec2 d = e.motion_->target - e.pos;
+        const double len = std::hypot(d.x, d.y);
+        if (len <= e.motion_->speed) {
+            e.pos = e.motion_->target;
+            e.motion_.reset();
+        } else {
+            e.pos = e.pos + d * (e.motion_->speed / len);
+        }
+    });
+    if (end_phase()) return;
+
+    draw();
+    compact();
+    if (opening_request_ && !ended_) carry_out(*std::exchange(opening_request_, std::nullopt));
+}
+
+void Game::deliver_pointer() {
+    const Vec2 p = input_.pointer;
+    auto on_each_under = [&](auto handler) {
+        each([&](Entity& e) {
+            if (e.covers(p)) (e.*handler)(*this);
+        });
+    };
+    if (input_.pressed) {
+        on_each_under(&Entity::on_tap);
+        each([&](Entity& e) { e.on_press_anywhere(*this); });
+    }
+    if (input_.held) {
+        on_each_under(&Entity::on_hold);
+        each([&](Entity& e) { e.on_hold_anywhere(*this); });
+    }
+    if (input_.released) {
+        on_each_under(&Entity::on_release_over);
+        each([&](Entity& e) { e.on_release_anywhere(*this); });
+    }
+    each([&](Entity& e) {
+        const bool under = e.covers(p);
+        if (under && !e.was_under_pointer_) e.on_enter(*this);
+        e.was_under_pointer_ = under;
+    });
+}
+
+void Game::compact() {
+    std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return !e->alive_; });
+}
+
+bool Game::end_phase() {
+    compact();
+    if (ended_) return true;
+    if (!request_) return false;
+    return carry_out(*std::exchange(request_, std::nullopt));
+}
+
+bool Game::carry_out(const std::string& name) {
+    const ScreenDef* target = find_screen(name);
+    if (!target) {
+        record_call("unknown_screen", name);
+        return false;
+    }
+    opening_request_.reset();
+    each([&](Entity& e) { e.on_screen_end(*this); });
+    request_.reset();  // the screen is going already
+    record_call("screen", name);
+    for (auto& e : entities_) e->alive_ = false;
+    entities_.clear();
+    open_screen(*target);
+    return true;
+}
+
+void Game::open_screen(const ScreenDef& s) {
+    current_ = &s;
+    opening_ = true;
+    for (const Placement& p : s.entities) create(p.kind, p.pos);
+    each([&](Entity& e) { e.on_screen_start(*this); });
+    opening_ = false;
+    compact();
+}
+
+void Game::request(std::string name) {
+    if (opening_)
+        opening_request_ = std::move(name);
+    else
+        request_ = std::move(name);
+}
+
+std::optional<std::string> Game::pending_screen() const { return request_ ? request_ : opening_request_; }
+
+void Game::go_to_screen(std::string_view name) {
+    record_call("go_to_screen", std::string(name));
+    request(std::string(name));
+}
+
+void Game::restart_screen() {
+    if (current_) go_to_screen(current_->name);
+}
+
+void Game::next_screen() {
+    if (!current_) return;
+    const auto i = size_t(current_ - screens_.data());
+    if (i + 1 < screens_.size()) go_to_screen(screens_[i + 1].name);
+}
+
+void Game::previous_screen() {
+    if (!current_) return;
+    const auto i = size_t(current_ - screens_.data());
+    if (i > 0) go_to_screen(screens_[i - 1].name);
+}
+
+void Game::end_app() {
+    record_call("end_app");
+    ended_ = true;
+}
+
+// ---- Entities
+
+Entity* Game::create(std::string_view kind, Vec2 pos) {
+    auto e = kinds_.make(kind);
+    if (!e) {
+        record_call("unknown_kind", std::string(kind));
+        return nullptr;
+    }
+    e->kind_ = std::string(kind);
+    e->id_ = next_id_++;
+    e->pos = pos;
+    Entity* raw = e.get();
+    entities_.push_back(std::move(e));
+    raw->on_create(*this);
+    return raw->alive_ ? raw : nullptr;
+}
+
+void Game::destroy(Entity& e) { e.alive_ = false; }
+
+void Game::destroy_all(std::string_view kind) {
+    for (auto& e : entities_)
+        if (e->kind_ == kind) e->alive_ = false;
+}
+
+std::vector<Entity*> Game::all(std::string_view kind) const {
+    std::vector<Entity*> out;
+    for (const auto& e : entities_)
+        if (e->alive_ && e->kind_ == kind) out.push_back(e.get());
+    return out;
+}
+
+Entity* Game::first(std::string_view kind) const {
+    for (const auto& e : entities_)
+        if (e->alive_ && e->kind_ == kind) return e.get();
+    return nullptr;
+}
+
+int Game::count(std::string_view kind) const { return int(all(kind).size()); }
+
+// ---- Sound
+
+void Game::ensure_clip(std::string_view s) {
+    if (mixer_.has_clip(s) || missing_sounds_.count(s)) return;
+    for (const char* ext : {".ogg", ".wav"}) {
+        if (auto bytes = platform_.assets->read("sounds/" + std::string(s) + ext)) {
+            if (auto clip = decode_clip(*bytes)) {
+                mixer_.add_clip(std::string(s), std::move(*clip));
+                return;
+            }
+        }
+    }
+    if (placeholder_sounds_) {
+        // A pitch of its own for each sound, so placeholders can be told apart by ear.
+        size_t h = std::hash<std::string_view>{}(s);
+        mixer_.add_clip(std::string(s), make_tone(0.6, 330.0 + double(h % 24) * 20.0));
+        return;
+    }
+    missing_sounds_.emplace(s);
+}
+
+void Game::play_sound(std::string_view s) {
+    ensure_clip(s);
+    mixer_.play(s, 10, false);
+}
+
+void Game::play_sound_loop(std::string_view s, int loop) {
+    ensure_clip(s);
+    mixer_.play(s, 1, loop == 1);
+}
+
+bool Game::sound_playing(std::string_view s) const { return mixer_.playing(s); }
+void Game::stop_sound(std::string_view s) { mixer_.stop(s); }
+
+void Game::stop_all_sounds() {
+    record_call("stop_all_sounds");
+    mixer_.stop_all();
+}
+
+// ---- Device calls and the message box
+
+void Game::record_call(std::string name, std::string argument) {
+    ++call_counts_[{name, argument}];
+    ++call_counts_[{name, "\x01*"}];
+    if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
+    calls_.push_back({std::move(name), std::move(argument)});
+}
+
+int Game::call_count(std::string_view name) const { return call_count(name, "\x01*"); }
+
+int Game::call_count(std::string_view name, std::string_view argument) const {
+    auto it = call_counts_.find(std::pair<std::string, std::string>(name, argument));
+    return it == call_counts_.end() ? 0 : it->second;
+}
+
+void Game::clear_calls() {
+    calls_.clear();
+    call_counts_.clear();
+}
+
+void Game::show_message(std::string text) {
+    record_call("message", text);
+    messages_.push_back(std::move(text));
+}
+
+// While a message is open it takes the pointer: a tap on its button (or the back key) closes it.
+bool Game::message_takes_input() {
+    if (messages_.empty()) return false;
+    const bool on_button = distance(input_.pointer, kMessageButton) <= kMessageButtonRadius;
+    if ((input_.pressed && on_button) || input_.back_pressed) {
+        messages_.erase(messages_.begin());
+        input_.back_pressed = false;
+    }
+    return true;
+}
+
+void Game::draw_messages(Canvas& c) {
+    if (messages_.empty()) return;
+    c.set_smooth_shapes(true);
+    c.fill_rect({0, 0, double(screen_surface_.width()), double(screen_surface_.height())}, {0, 0, 0, 255},
+                0.35);
+    const Rect shadow{kMessagePanel.x + 8, kMessagePanel.y + 10, kMessagePanel.w, kMessagePanel.h};
+    c.fill_round_rect(shadow, 40, {0, 0, 0, 255}, 0.25);
+    c.fill_round_rect(kMessagePanel, 40, {255, 251, 235, 255});
+    if (const Font* f = font(kMessageFont)) {
+        TextStyle st;
+        st.size = 44;
+        st.halign = HAlign::centre;
+        st.valign = VAlign::middle;
+        st.colour = {60, 52, 110, 255};
+        c.draw_text(*f, messages_.front(), {640, 290}, st);
+    }
+    // The close button: a green disc with a white tick.
+    c.fill_disc(kMessageButton, kMessageButtonRadius, {76, 175, 80, 255});
+    c.draw_line({612, 457}, {634, 478}, 14, {255, 255, 255, 255});
+    c.draw_line({630, 480}, {670, 434}, 14, {255, 255, 255, 255});
+    c.fill_disc({632, 479}, 7, {255, 255, 255, 255});
+    c.set_smooth_shapes(false);
+}
+
+void Game::draw() {
+    Canvas c(screen_surface_);
+    c.clear(current_->backdrop);
+    for (const std::string& name : current_->backdrop_pictures) {
+        if (name.empty()) continue;
+        const Picture& p = picture(name);
+        if (!p.frames.empty()) c.draw_surface(p.frames[0], {0, 0});
+    }
+    auto list = entities();
+    std::stable_sort(list.begin(), list.end(), [](Entity* a, Entity* b) { return a->layer < b->layer; });
+    for (Entity* e : list)
+        if (e->alive_ && e->visible) e->on_draw(*this, c);
+    draw_messages(c);
+}
+
+// ---- Pictures, fonts, surfaces
+
+const Picture& Game::picture(std::string_view name) {
+    auto it = pictures_.find(name);
+    if (it != pictures_.end()) return it->second;
+    Picture p;
+    if (auto bytes = platform_.assets->read("pictures/" + std::string(name) + ".png"))
+        if (auto s = decode_image(*bytes)) p = Picture::centred(std::move(*s));
+    return pictures_.emplace(std::string(name), std::move(p)).first->second;
+}
+
+bool Game::has_picture(std::string_view name) { return !picture(name).frames.empty(); }
+
+void Game::define_picture(std::string name, Picture p) { pictures_[std::move(name)] = std::move(p); }
+
+const Font* Game::font(std::string_view file) {
+    auto it = fonts_.find(file);
+    if (it != fonts_.end()) return it->second.get();
+    std::shared_ptr<Font> f;
+    if (auto bytes = platform_.assets->read("fonts/" + std::string(file))) f = Font::load(std::move(*bytes));
+    return fonts_.emplace(std::string(file), std::move(f)).first->second.get();
+}
+
+int Game::create_surface(int width, int height) {
+    width = std::clamp(width, 1, 8192);
+    height = std::clamp(height, 1, 8192);
+    surfaces_.emplace(next_surface_, Surface(width, height));
+    return next_surface_++;
+}
+
+Surface* Game::surface(int id) {
+    auto it = surfaces_.find(id);
+    return it == surfaces_.end() ? nullptr : &it->second;
+}
+
+void Game::lose_surfaces() { surfaces_.clear(); }
+
+}  // namespace tunas

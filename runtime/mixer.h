@@ -1,0 +1,83 @@
+#pragma once
+// The mixer: decoded clips, voices with a priority, and a voice limit with priority-based stealing.
+// Voice state advances one frame at a time on the game thread, whether or not an audio device exists,
+// so the app behaves the same with sound on, off or missing. The device side only pulls the samples
+// the frames have already mixed, through a small single-producer single-consumer ring.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tunas {
+
+constexpr int kSampleRate = 48000;
+constexpr int kFramesPerSecond = 60;
+constexpr int kSamplesPerFrame = kSampleRate / kFramesPerSecond;  // 800
+
+// Mono 48 kHz samples; decoded once.
+struct Clip {
+    std::vector<int16_t> samples;
+    int64_t length() const { return int64_t(samples.size()); }
+};
+
+// OGG Vorbis or WAV (8/16-bit PCM, any channel count and rate), mixed down to mono and resampled to
+// 48 kHz. nullopt for data that is neither.
+std::optional<Clip> decode_clip(std::span<const uint8_t> bytes);
+// A soft tone of the given length, for sounds that have no recording yet.
+Clip make_tone(double seconds, double frequency);
+
+struct VoiceInfo {
+    std::string sound;
+    int priority = 0;
+    bool loop = false;
+    int64_t position = 0;  // samples played
+    int64_t length = 0;    // samples in all
+};
+
+class Mixer {
+public:
+    static constexpr int kDefaultVoiceLimit = 16;
+
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    void add_clip(std::string name, Clip clip);
+    bool has_clip(std::string_view name) const;
+    // Overrides how long a sound plays (in samples), keeping its recording; for tests and scenarios.
+    void set_length(std::string_view name, int64_t samples);
+
+    // Starts a further voice of the sound. When all voices are busy the new one takes the place of the
+    // oldest voice of the lowest priority, if that priority is not above its own; otherwise it does not
+    // start. Unknown sounds do not start. Returns whether it started.
+    bool play(std::string_view name, int priority, bool loop);
+    bool playing(std::string_view name) const;
+    void stop(std::string_view name);
+    void stop_all();
+    void set_voice_limit(int limit);
+    std::vector<VoiceInfo> voices() const;
+
+    // Game thread, once per frame: mixes kSamplesPerFrame stereo samples into the ring (dropping them
+    // when the device has not kept up) and advances every voice; voices that reach their end go.
+    void advance_frame();
+
+    // Device thread: copies up to `frames` interleaved stereo float samples and returns how many it had;
+    // the caller pads the rest with silence.
+    size_t pull(float* out, size_t frames);
+    // Whether a device is pulling; without one, advance_frame skips the mixing work.
+    void set_output_enabled(bool on);
+    float volume = 1.0f;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tunas

@@ -1,0 +1,319 @@
+#pragma once
+// The 2D runtime every screen stands on: entity kinds, screens as data, the frame, timers, screen
+// changes, and the sound, input, drawing and device operations that handlers call.
+//
+// One call to Game::step advances exactly one frame, always in this order:
+//   0. ad notices that arrived since the last frame go to every entity that handles them;
+//   1. every entity's timers count down; each that reaches 0 runs its handler;
+//   2. the message box takes its taps, then keys, then pointer events are delivered
+//      (for one release: release-over before release-anywhere);
+//   3. every entity's each-frame handler runs, then entities in motion move;
+//   4. the screen is drawn: backdrop layers, then every entity in layer order, then the message box.
+// A screen change asked for in a phase is carried out once every handler of that phase has run (the
+// last request wins), and then the frame ends: the new screen is first updated and drawn in the next
+// frame. A request made while a screen opens waits until the end of that screen's first frame.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/canvas.h"
+#include "runtime/input.h"
+#include "runtime/mixer.h"
+#include "runtime/random.h"
+#include "runtime/services.h"
+
+namespace tunas {
+
+class Game;
+
+constexpr int kTimerCount = 12;
+
+class Entity {
+public:
+    virtual ~Entity() = default;
+
+    virtual void on_create(Game&) {}
+    virtual void on_timer(Game&, int /*timer*/) {}
+    virtual void on_tap(Game&) {}             // pressed on its picture in this frame
+    virtual void on_hold(Game&) {}            // held on its picture
+    virtual void on_release_over(Game&) {}    // released over its picture
+    virtual void on_enter(Game&) {}           // the pointer came onto its picture
+    virtual void on_press_anywhere(Game&) {}
+    virtual void on_hold_anywhere(Game&) {}
+    virtual void on_release_anywhere(Game&) {}
+    virtual void on_middle_press(Game&) {}
+    virtual void on_wheel(Game&, int /*direction*/) {}
+    virtual void on_key_press(Game&, int /*code*/) {}
+    virtual void on_key_release(Game&) {}
+    virtual void on_frame(Game&) {}
+    virtual void on_screen_start(Game&) {}
+    virtual void on_screen_end(Game&) {}
+    virtual void on_ad_notice(Game&, const AdNotice&) {}
+    // Draws the entity's picture as it stands; kinds that draw more override it.
+    virtual void on_draw(Game&, Canvas& canvas);
+
+    const std::string& kind() const { return kind_; }
+    uint64_t id() const { return id_; }
+    bool alive() const { return alive_; }
+
+    // n is 0..11; frames <= 0 switches the timer off. A timer set to n runs out n frames later.
+    void set_timer(int n, int frames);
+    int timer(int n) const;
+
+    // Moves `speed` screen units a frame toward the point, stopping on it.
+    void move_towards(Vec2 target, double speed);
+    void stop_motion() { motion_.reset(); }
+    bool moving() const { return motion_.has_value(); }
+
+    // Whether the point lies on the picture as drawn: position, origin, scale (negative mirrors) and
+    // rotation, visible or not. An entity without a picture covers nothing.
+    bool covers(Vec2 p) const;
+    // The axis-aligned box of the picture as drawn.
+    std::optional<Rect> drawn_bounds() const;
+    void draw_picture(Canvas& canvas) const;
+
+    Vec2 pos;
+    double scale_x = 1;
+    double scale_y = 1;
+    double rotation = 0;
+    double opacity = 1;
+    bool visible = true;
+    int layer = 0;  // higher layers are drawn later, on top
+    const Picture* picture = nullptr;
+    int frame = 0;
+
+private:
+    friend class Game;
+    std::string kind_;
+    uint64_t id_ = 0;
+    bool alive_ = true;
+    bool was_under_pointer_ = false;
+    std::array<int, kTimerCount> timers_{};  // 0: off
+    struct Motion {
+        Vec2 target;
+        double speed;
+    };
+    std::optional<Motion> motion_;
+};
+
+class KindRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Entity>()>;
+    void add(std::string name, Factory make);
+    template <class T>
+    void add(std::string name) {
+        add(std::move(name), [] { return std::make_unique<T>(); });
+    }
+    bool has(std::string_view name) const;
+    std::unique_ptr<Entity> make(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, Factory, std::less<>> factories_;
+};
+
+struct Placement {
+    std::string kind;
+    Vec2 pos;
+};
+
+struct ScreenDef {
+    std::string name;
+    int width = 1280;
+    int height = 720;
+    Rgba backdrop{255, 255, 255, 255};
+    std::array<std::string, 2> backdrop_pictures;  // drawn with their top-left at (0, 0), in order
+    std::vector<Placement> entities;
+};
+
+// The app's app-wide variables, one struct owned by the app; named access is for scripts and tests.
+class AppVars {
+public:
+    virtual ~AppVars() = default;
+    virtual std::optional<double> get(std::string_view name) const = 0;
+    virtual bool set(std::string_view name, double value) = 0;
+    virtual std::vector<std::string> names() const = 0;
+};
+
+// Where pictures, sounds and fonts come from; paths are relative, like "pictures/ui/close.png".
+class AssetSource {
+public:
+    virtual ~AssetSource() = default;
+    virtual std::optional<std::vector<uint8_t>> read(const std::string& path) = 0;
+};
+
+class NoAssets : public AssetSource {
+public:
+    std::optional<std::vector<uint8_t>> read(const std::string&) override { return std::nullopt; }
+};
+
+struct Platform {
+    AssetSource* assets = nullptr;  // nullptr: no assets
+    AdsSdk* ads = nullptr;          // nullptr: no advertising
+    Device* device = nullptr;       // nullptr: a device that does nothing
+    Settings settings;
+};
+
+// Pointer and key state of the current frame.
+struct FrameInput {
+    Vec2 pointer;
+    bool held = false;
+    bool pressed = false;
+    bool released = false;
+    bool middle_pressed = false;
+    int wheel = 0;
+    std::vector<int> keys_pressed;
+    bool key_released = false;
+    bool back_pressed = false;  // the back key (8) went down in this frame
+};
+
+class Game {
+public:
+    explicit Game(Platform platform);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // ---- Setting up
+    KindRegistry& kinds() { return kinds_; }
+    // Screens are added in the screen order that next_screen and previous_screen follow.
+    void add_screen(ScreenDef s);
+    const ScreenDef* find_screen(std::string_view name) const;
+    const std::vector<ScreenDef>& screens() const { return screens_; }
+    void set_vars(std::unique_ptr<AppVars> v) { vars_ = std::move(v); }
+    AppVars& app_vars() { return *vars_; }
+    template <class T>
+    T& vars() {
+        return static_cast<T&>(*vars_);
+    }
+    // Opens the first screen; its creation handlers run now, its first frame is the next step.
+    void start(std::string_view screen);
+
+    // ---- Running
+    void step(const InputSnapshot& in);
+    bool ended() const { return ended_; }
+    int64_t frame_number() const { return frame_; }
+    // The last frame drawn.
+    const Surface& frame() const { return screen_surface_; }
+
+    // ---- Screen operations for handlers
+    void go_to_screen(std::string_view name);
+    void restart_screen();
+    void next_screen();
+    void previous_screen();
+    void end_app();
+    const ScreenDef& screen() const { return *current_; }
+    const std::string& screen_name() const { return current_->name; }
+    // The screen a handler has asked for and not yet reached, if any.
+    std::optional<std::string> pending_screen() const;
+
+    // ---- Entities
+    // Creates an entity now (its creation handler runs before this returns); nullptr for unknown kinds.
+    Entity* create(std::string_view kind, Vec2 pos);
+    void destroy(Entity& e);
+    void destroy_all(std::string_view kind);
+    std::vector<Entity*> all(std::string_view kind) const;
+    Entity* first(std::string_view kind) const;
+    int count(std::string_view kind) const;
+    std::vector<Entity*> entities() const;
+
+    // ---- Sound
+    void play_sound(std::string_view s);                // priority 10
+    void play_sound_loop(std::string_view s, int loop); // priority 1
+    bool sound_playing(std::string_view s) const;
+    void stop_sound(std::string_view s);
+    void stop_all_sounds();
+    Mixer& mixer() { return mixer_; }
+    // Sounds without a recording play as a short soft tone, so timing behaves as with real clips.
+    void set_placeholder_sounds(bool on) { placeholder_sounds_ = on; }
+
+    // ---- Input
+    const FrameInput& input() const { return input_; }
+    bool back_pressed() const { return input_.back_pressed; }
+
+    // ---- Random streams: gameplay, and everything else, so that one never shifts the other.
+    Random& random() { return random_; }
+    Random& ui_random() { return ui_random_; }
+
+    // ---- Device services; every call is recorded for the headless runner and the tests.
+    AdsSdk& ads() { return *ads_; }
+    Device& device() { return *device_; }
+    const Settings& settings() const { return settings_; }
+    void show_message(std::string text);
+    bool message_open() const { return !messages_.empty(); }
+    const std::vector<DeviceCall>& calls() const { return calls_; }
+    int call_count(std::string_view name) const;
+    int call_count(std::string_view name, std::string_view argument) const;
+    void clear_calls();
+    void record_call(std::string name, std::string argument = {});
+
+    // ---- Pictures, fonts and off-screen surfaces
+    // A picture by name ("ui/close" loads pictures/ui/close.png, origin at its centre); pictures the app
+    // defines come first. A missing picture is an empty one.
+    const Picture& picture(std::string_view name);
+    bool has_picture(std::string_view name);
+    void define_picture(std::string name, Picture p);
+    // A font by file name under fonts/; nullptr when missing.
+    const Font* font(std::string_view file);
+    // Off-screen surfaces can be lost (the platform discards them); surface() then returns nullptr.
+    int create_surface(int width, int height);
+    Surface* surface(int id);
+    void lose_surfaces();
+
+private:
+    void run_frame();
+    void deliver_pointer();
+    void compact();
+    bool end_phase();  // carries out a request; true when the frame must end
+    bool carry_out(const std::string& name);
+    void open_screen(const ScreenDef& s);
+    void request(std::string name);
+    void draw();
+    void draw_messages(Canvas& c);
+    bool message_takes_input();
+    template <class F>
+    void each(F f);
+    void ensure_clip(std::string_view s);
+
+    Platform platform_;
+    Settings settings_;
+    std::unique_ptr<AdsSdk> ads_;
+    std::unique_ptr<Device> device_;
+    KindRegistry kinds_;
+    std::vector<ScreenDef> screens_;
+    const ScreenDef* current_ = nullptr;
+    std::unique_ptr<AppVars> vars_;
+    std::vector<std::unique_ptr<Entity>> entities_;
+    uint64_t next_id_ = 1;
+    std::optional<std::string> request_;
+    std::optional<std::string> opening_request_;
+    bool opening_ = false;
+    bool ended_ = false;
+    int64_t frame_ = 0;
+    FrameInput input_;
+    bool was_held_ = false;
+    Mixer mixer_;
+    bool placeholder_sounds_ = false;
+    std::set<std::string, std::less<>> missing_sounds_;
+    Random random_;
+    Random ui_random_{0x5eed};
+    std::vector<DeviceCall> calls_;
+    std::map<std::pair<std::string, std::string>, int, std::less<>> call_counts_;
+    std::vector<std::string> messages_;
+    Surface screen_surface_;
+    std::map<std::string, Picture, std::less<>> pictures_;
+    std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
+    std::map<int, Surface> surfaces_;
+    int next_surface_ = 1;
+};
+
+}  // namespace tunas

@@ -1,0 +1,123 @@
+#pragma once
+// The device services the app uses, as interfaces each backend implements: the advertising SDK, sharing
+// and web addresses, the message box, launch parameters and configuration, and the display.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tunas {
+
+// One ad notice: key/value pairs raised by the SDK and delivered between frames.
+struct AdNotice {
+    std::map<std::string, std::string> values;
+    std::optional<double> number(const std::string& key) const;
+    std::string text(const std::string& key) const;
+};
+
+class AdsSdk {
+public:
+    virtual ~AdsSdk() = default;
+    virtual void init(const std::string& unit_id, const std::optional<std::string>& app_id) = 0;
+    virtual void load_interstitial() = 0;
+    virtual std::string interstitial_status() = 0;
+    virtual void show_interstitial() = 0;
+    virtual void add_banner(const std::string& unit_id, int size_type) = 0;
+    virtual void add_banner_at(const std::string& unit_id, double a, double b, double c) = 0;
+    virtual double banner_width() = 0;
+    virtual double banner_height() = 0;
+    virtual void move_banner(double x, double y) = 0;
+    virtual void remove_banner() = 0;
+    // Notices that arrived since the last call; the runtime delivers them between frames.
+    virtual std::vector<AdNotice> take_notices() = 0;
+};
+
+// Where no advertising exists: nothing is ever "Ready" and every call does nothing.
+class NullAds : public AdsSdk {
+public:
+    void init(const std::string&, const std::optional<std::string>&) override {}
+    void load_interstitial() override {}
+    std::string interstitial_status() override { return "Not ready"; }
+    void show_interstitial() override {}
+    void add_banner(const std::string&, int) override {}
+    void add_banner_at(const std::string&, double, double, double) override {}
+    double banner_width() override { return 0; }
+    double banner_height() override { return 0; }
+    void move_banner(double, double) override {}
+    void remove_banner() override {}
+    std::vector<AdNotice> take_notices() override { return {}; }
+};
+
+// A scriptable SDK for tests and scenarios: its status is set from outside, showing an interstitial
+// uses it up, and notices are queued by hand.
+class FakeAds : public AdsSdk {
+public:
+    std::string status = "Not ready";
+    bool banner_shown = false;
+    double banner_w = 320;
+    double banner_h = 50;
+    std::vector<AdNotice> queued;
+
+    void init(const std::string&, const std::optional<std::string>&) override {}
+    void load_interstitial() override {}
+    std::string interstitial_status() override { return status; }
+    void show_interstitial() override {
+        if (status == "Ready") status = "Not ready";
+    }
+    void add_banner(const std::string&, int) override { banner_shown = true; }
+    void add_banner_at(const std::string&, double, double, double) override { banner_shown = true; }
+    double banner_width() override { return banner_w; }
+    double banner_height() override { return banner_h; }
+    void move_banner(double, double) override {}
+    void remove_banner() override { banner_shown = false; }
+    std::vector<AdNotice> take_notices() override { return std::exchange(queued, {}); }
+};
+
+enum class OsType { desktop, browser, android, ios };
+
+// Everything else the device offers the app.
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual void share_text(const std::string& text) = 0;
+    virtual void open_url(const std::string& address) = 0;
+    virtual OsType os() const = 0;
+    // Display and window sizes in display pixels.
+    virtual double display_width() const = 0;
+    virtual double display_height() const = 0;
+    virtual double window_width() const = 0;
+    virtual double window_height() const = 0;
+    virtual void set_window(double x, double y, double w, double h) { (void)x, (void)y, (void)w, (void)h; }
+    // Keeps the screen awake and turns off double-tap-as-secondary-click where the platform has them.
+    virtual void init_device() {}
+};
+
+// A device that does nothing, with a display the size of the screen.
+class NullDevice : public Device {
+public:
+    void share_text(const std::string&) override {}
+    void open_url(const std::string&) override {}
+    OsType os() const override { return OsType::desktop; }
+    double display_width() const override { return 1280; }
+    double display_height() const override { return 720; }
+    double window_width() const override { return 1280; }
+    double window_height() const override { return 720; }
+};
+
+// Configuration lookup and launch parameters. Empty by default.
+struct Settings {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> launch_parameters;  // parameter 1 is launch_parameters[0]
+    std::optional<std::string> get(const std::string& key) const;
+};
+
+// One device call the app made, as the headless runner and the tests see it.
+struct DeviceCall {
+    std::string name;      // "ads_show_interstitial", "open_url", "message", "end_app", ...
+    std::string argument;  // the first argument as text, or empty
+};
+
+}  // namespace tunas

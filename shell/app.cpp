@@ -1,0 +1,25 @@
+#include "shell/app.h"
+
+#include "cards/cards.h"
+#include "colouring/colouring.h"
+#include "quiz/reward.h"
+#include "shell/app_state.h"
+#include "shell/navigation.h"
+#include "shell/screens.h"
+#include "songs/songs.h"
+#include "writing/writing.h"
+
+namespace tunas {
+
+void install_app(Game& game) {
+    game.set_vars(std::make_unique<AppState>());
+    register_nav_buttons(game);
+    register_card_kinds(game);
+    register_reward_kinds(game);
+    register_writing_kinds(game);
+    register_song_kinds(game);
+    register_colouring_kinds(game);
+    add_screens(game);
+}
+
+}  // namespace tunas

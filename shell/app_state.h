@@ -1,0 +1,41 @@
+#pragma once
+// The app-wide variables: one struct that lives for the whole run and keeps its values across screens.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/runtime.h"
+
+namespace tunas {
+
+// The pulse counters of the learning cards, in order; a card's counter is one of these.
+inline constexpr std::array<std::string_view, 29> kPulseCounterNames = {
+    "time_ba", "time_bo", "time_bu", "time_ca", "time_ce", "time_ci", "time_co", "time_cu",
+    "time_da", "time_de", "time_di", "time_do", "time_du", "time_fa", "time_fe", "time_fi",
+    "time_fo", "time_fu", "time_ga", "time_ge", "time_gi", "time_go", "time_gu", "time_ha",
+    "time_he", "time_hi", "time_ho", "time_hu", "time_ja"};
+
+struct AppState : AppVars {
+    int pilihform = 0;  // category whose quiz was entered last, 1..9; 0 none
+    std::array<int, kPulseCounterNames.size()> pulse{};
+    int time = 0;  // ticks of the quiz controller or the counting sequence on the current screen
+    int nomorjawab = 0;
+    int jawabbenar = 0;
+    int waktu = 0;
+    uint32_t colour = 0;  // writing practice: colour number of new strokes
+    int width = 6;
+    int hal = 1;
+    std::string BANNER_ID;
+
+    std::optional<double> get(std::string_view name) const override;
+    bool set(std::string_view name, double value) override;
+    std::vector<std::string> names() const override;
+
+    int* pulse_counter(std::string_view name);
+};
+
+inline AppState& state(Game& g) { return g.vars<AppState>(); }
+
+}  // namespace tunas

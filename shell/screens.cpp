@@ -1,0 +1,126 @@
+#include "shell/screens.h"
+
+#include <array>
+#include <string>
+
+#include "content/categories.h"
+#include "content/songs.h"
+#include "shell/layout.h"
+
+namespace tunas {
+
+namespace {
+
+// A soft backdrop colour per category, under its backdrop picture.
+constexpr std::array<Rgba, 9> kCategoryColours = {{{255, 235, 238, 255},
+                                                   {224, 242, 241, 255},
+                                                   {232, 234, 246, 255},
+                                                   {255, 243, 224, 255},
+                                                   {243, 229, 245, 255},
+                                                   {241, 248, 233, 255},
+                                                   {239, 235, 233, 255},
+                                                   {225, 245, 254, 255},
+                                                   {252, 228, 236, 255}}};
+
+constexpr Rgba kMainColour{255, 248, 225, 255};
+
+ScreenDef screen(std::string name, Rgba colour, std::string backdrop, std::vector<Placement> entities) {
+    ScreenDef s;
+    s.name = std::move(name);
+    s.backdrop = colour;
+    if (!backdrop.empty()) s.backdrop_pictures[0] = "backdrops/" + backdrop;
+    s.entities = std::move(entities);
+    return s;
+}
+
+std::vector<Placement> main_menu() {
+    static constexpr std::string_view top[] = {"o_huruf", "o_hijaiyah", "o_angka", "o_bentuk", "o_warna"};
+    static constexpr std::string_view middle[] = {"o_buah", "o_hewan", "o_kendaraan", "o_musik"};
+    static constexpr std::string_view activities[] = {"o_tulis", "o_menu_lagu", "object489"};
+    std::vector<Placement> p;
+    add(p, row(top, 130, 65, 1215));
+    add(p, row(middle, 355, 180, 1100));
+    add(p, row(activities, 580, 295, 985));
+    p.push_back(bottom_left("o_close_utama1"));
+    p.push_back(bottom_right("o_close_2"));
+    return p;
+}
+
+// Two big buttons side by side, and the way back in the corner.
+std::vector<Placement> two_choices(std::string_view left, std::string_view right, std::string_view back) {
+    return {{std::string(left), {440, 390}}, {std::string(right), {840, 390}}, top_left(back)};
+}
+
+void add_category_screens(Game& g, auto&& make) {
+    for (const Category& c : kCategories) g.add_screen(make(c, kCategoryColours[size_t(c.code - 1)]));
+}
+
+std::vector<Placement> learning_screen(const Category& c) {
+    std::vector<Placement> p{top_left(c.close_button)};
+    if (c.key == "hijaiyah") p.push_back({"o_alif", {640, 400}});
+    return p;
+}
+
+std::vector<Placement> writing_page(std::string_view prev, std::string_view next) {
+    return {top_left("o_home_tulis"), bottom_left(prev), bottom_right(next)};
+}
+
+std::vector<Placement> song_list() {
+    std::vector<std::string_view> buttons;
+    for (const Song& s : kSongs) buttons.push_back(s.button);
+    std::vector<Placement> p = grid(buttons, {150, 40, 1110, 650}, 5);
+    p.push_back(top_left("o_close"));
+    return p;
+}
+
+std::vector<Placement> song_screen(size_t i) {
+    std::vector<Placement> p{top_left("o_close_menu1"), {std::string(kSongs[i].entity), {640, 360}},
+                             bottom_left("o_prev")};
+    // The last song has no next: the screen after it is not a song.
+    if (i + 1 < kSongs.size()) p.push_back(bottom_right("o_next"));
+    return p;
+}
+
+}  // namespace
+
+void add_screens(Game& g) {
+    g.add_screen(screen("rm_mulai", {207, 236, 255, 255}, "start",
+                        {{"o_start", {640, 440}}, top_right("o_close_iklanlagu")}));
+    g.add_screen(screen("rm_main", kMainColour, "main", main_menu()));
+    add_category_screens(g, [](const Category& c, Rgba colour) {
+        return screen(std::string(c.menu), colour, std::string(c.key),
+                      two_choices(c.learn_button, c.quiz_button, "o_close_1"));
+    });
+    add_category_screens(g, [](const Category& c, Rgba colour) {
+        return screen(std::string(c.learn_screen), colour, std::string(c.key), learning_screen(c));
+    });
+    add_category_screens(g, [](const Category& c, Rgba colour) {
+        return screen(std::string(c.quiz_screen), colour, std::string(c.key), {top_left(c.close_button)});
+    });
+    for (int i = 1; i <= 5; ++i)
+        g.add_screen(screen("rm_hadiah_huruf_" + std::to_string(i), {255, 249, 196, 255}, "reward",
+                            {{"o_close_hadiah_huruf", {640, 580}}}));
+
+    std::vector<Placement> writing_menu = two_choices("o_sub_tulis_1", "o_sub_tulis_2", "o_close");
+    writing_menu.push_back({"o_control_1", {0, 0}});
+    g.add_screen(screen("rm_sub_main2", {224, 247, 250, 255}, "writing", writing_menu));
+    for (int i = 2; i <= 10; ++i)
+        g.add_screen(screen("rm_hal_" + std::to_string(i), {255, 255, 255, 255}, "",
+                            writing_page("o_prev_bel_mem", "o_next_bel_mem")));
+    for (int i = 2; i <= 6; ++i)
+        g.add_screen(screen("rm_angka_hal_" + std::to_string(i), {255, 255, 255, 255}, "",
+                            writing_page("o_prev_angka", "o_next_angka")));
+
+    g.add_screen(screen("lvlMaster", {255, 255, 255, 255}, "", {{"Controller_Master", {0, 0}}}));
+    g.add_screen(screen("lvlMain", {255, 255, 255, 255}, "", {{"Controller_Main", {0, 0}}}));
+    g.add_screen(screen("lvlMap", {255, 243, 224, 255}, "colouring",
+                        {{"HUD_btnMapNext", {90, 400}}, {"HUD_btnMapNext", {1190, 400}}, top_left("o_close")}));
+    g.add_screen(screen("lvl1", {255, 255, 255, 255}, "", {top_left("o_close")}));
+
+    // The song list stands just before the songs, so "previous" from the first song returns to it.
+    g.add_screen(screen("rm_menu1", {252, 228, 236, 255}, "songs", song_list()));
+    for (size_t i = 0; i < kSongs.size(); ++i)
+        g.add_screen(screen(std::string(kSongs[i].screen), {252, 228, 236, 255}, "songs", song_screen(i)));
+}
+
+}  // namespace tunas
