@@ -3,6 +3,7 @@
 usage: raster.py fit <svg dir> <out dir> <canvas WxH> <box WxH>
            trims each picture to its ink and centres it, scaled to fit the box, on a
            transparent canvas (the card pictures)
+       raster.py quantise <png dir> <colours>
        raster.py plain <svg dir> <out dir> [colours]
            renders at the SVG's own size; with colours, reduces to a palette of that many
 PNGs are written without time stamps and palette-reduced by pngquant where that keeps them
@@ -45,6 +46,11 @@ def plain(svg, png, colours=None):
 
 
 def main():
+    if sys.argv[1] == "quantise":
+        pngs = sorted(glob.glob(os.path.join(sys.argv[2], "*.png")))
+        with ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+            list(pool.map(lambda p: quantise(p, sys.argv[3]), pngs))
+        return
     mode, src, out = sys.argv[1:4]
     os.makedirs(out, exist_ok=True)
     svgs = sorted(glob.glob(os.path.join(src, "*.svg")))
