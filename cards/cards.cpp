@@ -21,4 +21,9 @@ public:
 
 void register_card_kinds(Game& g) { g.kinds().add<AlifCard>("o_alif"); }
 
+std::vector<Placement> learning_screen_entities(const Category& c) {
+    if (c.key == "hijaiyah") return {{"o_alif", {640, 400}}};
+    return {};
+}
+
 }  // namespace tunas

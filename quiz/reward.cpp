@@ -21,4 +21,6 @@ public:
 
 void register_reward_kinds(Game& g) { g.kinds().add<RewardClose>("o_close_hadiah_huruf"); }
 
+std::vector<Placement> reward_screen_entities(int) { return {{"o_close_hadiah_huruf", {640, 580}}}; }
+
 }  // namespace tunas

@@ -2,6 +2,7 @@
 
 #include "cards/cards.h"
 #include "colouring/colouring.h"
+#include "quiz/quiz.h"
 #include "quiz/reward.h"
 #include "shell/app_state.h"
 #include "shell/navigation.h"
@@ -15,6 +16,7 @@ void install_app(Game& game) {
     game.set_vars(std::make_unique<AppState>());
     register_nav_buttons(game);
     register_card_kinds(game);
+    register_quiz_kinds(game);
     register_reward_kinds(game);
     register_writing_kinds(game);
     register_song_kinds(game);

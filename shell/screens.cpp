@@ -5,6 +5,9 @@
 
 #include "content/categories.h"
 #include "content/songs.h"
+#include "cards/cards.h"
+#include "quiz/quiz.h"
+#include "quiz/reward.h"
 #include "shell/layout.h"
 
 namespace tunas {
@@ -55,9 +58,10 @@ void add_category_screens(Game& g, auto&& make) {
     for (const Category& c : kCategories) g.add_screen(make(c, kCategoryColours[size_t(c.code - 1)]));
 }
 
-std::vector<Placement> learning_screen(const Category& c) {
-    std::vector<Placement> p{top_left(c.close_button)};
-    if (c.key == "hijaiyah") p.push_back({"o_alif", {640, 400}});
+// The category's close button in the corner, and the subsystem's own content around it.
+std::vector<Placement> with_close(std::string_view close, std::vector<Placement> content) {
+    std::vector<Placement> p{top_left(close)};
+    add(p, content);
     return p;
 }
 
@@ -92,14 +96,16 @@ void add_screens(Game& g) {
                       two_choices(c.learn_button, c.quiz_button, "o_close_1"));
     });
     add_category_screens(g, [](const Category& c, Rgba colour) {
-        return screen(std::string(c.learn_screen), colour, std::string(c.key), learning_screen(c));
+        return screen(std::string(c.learn_screen), colour, std::string(c.key),
+                      with_close(c.close_button, learning_screen_entities(c)));
     });
     add_category_screens(g, [](const Category& c, Rgba colour) {
-        return screen(std::string(c.quiz_screen), colour, std::string(c.key), {top_left(c.close_button)});
+        return screen(std::string(c.quiz_screen), colour, std::string(c.key),
+                      with_close(c.close_button, quiz_screen_entities(c)));
     });
     for (int i = 1; i <= 5; ++i)
         g.add_screen(screen("rm_hadiah_huruf_" + std::to_string(i), {255, 249, 196, 255}, "reward",
-                            {{"o_close_hadiah_huruf", {640, 580}}}));
+                            reward_screen_entities(i)));
 
     std::vector<Placement> writing_menu = two_choices("o_sub_tulis_1", "o_sub_tulis_2", "o_close");
     writing_menu.push_back({"o_control_1", {0, 0}});

@@ -1,0 +1,250 @@
+// The frame rules every timeline rests on, checked on a small game of test kinds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace tunas {
+namespace {
+
+std::vector<std::string> g_log;
+
+class Vars : public AppVars {
+public:
+    std::optional<double> get(std::string_view) const override { return std::nullopt; }
+    bool set(std::string_view, double) override { return false; }
+    std::vector<std::string> names() const override { return {}; }
+};
+
+Picture box(int w, int h, Vec2 origin) { return Picture::single(Surface(w, h, 0xff0000ff), origin); }
+
+// Logs every event it sees, with its own name, and does what the test sets up.
+class Probe : public Entity {
+public:
+    static inline std::function<void(Game&, Probe&, const std::string&)> hook;
+    void log(Game& g, const std::string& what) {
+        g_log.push_back(kind() + ":" + what);
+        if (hook) hook(g, *this, what);
+    }
+    void on_create(Game& g) override { log(g, "create"); }
+    void on_timer(Game& g, int n) override { log(g, "timer" + std::to_string(n)); }
+    void on_tap(Game& g) override { log(g, "tap"); }
+    void on_release_over(Game& g) override { log(g, "release_over"); }
+    void on_release_anywhere(Game& g) override { log(g, "release_anywhere"); }
+    void on_frame(Game& g) override { log(g, "frame"); }
+    void on_screen_start(Game& g) override { log(g, "start"); }
+    void on_screen_end(Game& g) override { log(g, "end"); }
+};
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        Probe::hook = nullptr;
+        game_.set_vars(std::make_unique<Vars>());
+        for (const char* k : {"a", "b", "c", "child"}) game_.kinds().add<Probe>(k);
+        game_.add_screen({"one", 200, 100, {}, {}, {{"a", {10, 10}}, {"b", {20, 20}}}});
+        game_.add_screen({"two", 200, 100, {}, {}, {{"c", {30, 30}}}});
+        game_.add_screen({"three", 200, 100, {}, {}, {}});
+    }
+    void frame(bool down = false, Vec2 at = {}) {
+        InputSnapshot in;
+        in.pointer = at;
+        in.pointer_down = down;
+        game_.step(in);
+    }
+    Game game_{Platform{}};
+};
+
+TEST_F(RuntimeTest, PlacedEntitiesAreCreatedInOrderThenStartTheScreen) {
+    game_.start("one");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:create", "b:create", "a:start", "b:start"}));
+}
+
+TEST_F(RuntimeTest, AnEntityCreatedInAHandlerRunsItsCreationAtOnce) {
+    Probe::hook = [](Game& g, Probe& p, const std::string& what) {
+        if (p.kind() == "a" && what == "create") {
+            g.create("child", {0, 0});
+            g_log.push_back("a:after-create");
+        }
+    };
+    game_.start("one");
+    EXPECT_EQ(g_log[0], "a:create");
+    EXPECT_EQ(g_log[1], "child:create");
+    EXPECT_EQ(g_log[2], "a:after-create");
+}
+
+TEST_F(RuntimeTest, ATimerSetToNRunsOutNFramesLater) {
+    game_.start("three");
+    Entity* e = game_.create("a", {});
+    for (int n : {1, 2, 15}) {
+        e->set_timer(3, n);
+        const int64_t set_at = game_.frame_number();
+        g_log.clear();
+        while (g_log.empty() || g_log.back() != "a:timer3") {
+            frame();
+            ASSERT_LE(game_.frame_number(), set_at + n);
+            std::erase(g_log, "a:frame");
+        }
+        EXPECT_EQ(game_.frame_number(), set_at + n) << "timer set to " << n;
+    }
+}
+
+TEST_F(RuntimeTest, TimersOfAnEntityCreatedInAFrameFirstCountInTheNext) {
+    game_.start("three");
+    Probe::hook = [](Game& g, Probe& p, const std::string& what) {
+        if (p.kind() == "a" && what == "timer0") {
+            Entity* child = g.create("child", {});
+            child->set_timer(0, 1);
+        }
+    };
+    game_.create("a", {})->set_timer(0, 1);
+    frame();  // a's timer runs out and makes the child
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "child:timer0"), 0);
+    frame();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "child:timer0"), 1);
+}
+
+TEST_F(RuntimeTest, AScreenChangeWaitsForThePhaseAndThenEndsTheFrame) {
+    game_.add_screen({"wide", 200, 100, {}, {}, {{"a", {0, 0}}, {"b", {0, 0}}}});
+    game_.define_picture("square", box(50, 50, {0, 0}));
+    game_.start("wide");
+    for (Entity* e : game_.entities()) e->picture = &game_.picture("square");
+    Probe::hook = [](Game& g, Probe& p, const std::string& what) {
+        if (p.kind() == "a" && what == "tap") {
+            g.go_to_screen("two");
+            g_log.push_back("a:after-request");
+        }
+    };
+    g_log.clear();
+    frame(true, {10, 10});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:tap", "a:after-request", "b:tap", "a:end", "b:end",
+                                               "c:create", "c:start"}));
+    EXPECT_EQ(game_.screen_name(), "two");
+    g_log.clear();
+    frame(true, {10, 10});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:frame"}));
+}
+
+TEST_F(RuntimeTest, ARequestWhileAScreenOpensWaitsForTheEndOfItsFirstFrame) {
+    game_.add_screen({"pass", 200, 100, {}, {}, {{"a", {0, 0}}}});
+    Probe::hook = [](Game& g, Probe& p, const std::string& what) {
+        if (p.kind() == "a" && what == "create") g.go_to_screen("two");
+    };
+    game_.start("pass");
+    EXPECT_EQ(game_.screen_name(), "pass");
+    frame();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:frame"), 1);
+    EXPECT_EQ(game_.screen_name(), "two");
+}
+
+TEST_F(RuntimeTest, TheLastRequestOfAPhaseWins) {
+    game_.start("one");
+    Probe::hook = [](Game& g, Probe& p, const std::string& what) {
+        if (what != "frame") return;
+        g.go_to_screen(p.kind() == "a" ? "two" : "three");
+    };
+    frame();
+    EXPECT_EQ(game_.screen_name(), "three");
+}
+
+TEST_F(RuntimeTest, ReleaseOverComesBeforeReleaseAnywhere) {
+    game_.define_picture("square", box(50, 50, {0, 0}));
+    game_.start("three");
+    Entity* a = game_.create("a", {0, 0});
+    a->picture = &game_.picture("square");
+    game_.create("b", {100, 0});
+    frame(true, {5, 5});
+    g_log.clear();
+    frame(false, {5, 5});
+    std::erase(g_log, "a:frame");
+    std::erase(g_log, "b:frame");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:release_over", "a:release_anywhere", "b:release_anywhere"}));
+}
+
+TEST_F(RuntimeTest, UnknownScreensAndKindsChangeNothing) {
+    game_.start("one");
+    game_.go_to_screen("nowhere");
+    frame();
+    EXPECT_EQ(game_.screen_name(), "one");
+    EXPECT_EQ(game_.create("no_such_kind", {}), nullptr);
+    EXPECT_EQ(game_.call_count("unknown_screen", "nowhere"), 1);
+}
+
+TEST_F(RuntimeTest, NextAndPreviousFollowTheScreenOrderAndStopAtItsEnds) {
+    game_.start("one");
+    game_.previous_screen();
+    frame();
+    EXPECT_EQ(game_.screen_name(), "one");
+    game_.next_screen();
+    frame();
+    EXPECT_EQ(game_.screen_name(), "two");
+    game_.next_screen();
+    frame();
+    game_.next_screen();
+    frame();
+    EXPECT_EQ(game_.screen_name(), "three");
+}
+
+// Where a tap lands on a picture as drawn: scaled about its origin, mirrored by a negative scale.
+TEST(EntityCovers, FollowsTheDrawnPicture) {
+    Picture p = box(100, 50, {20, 10});
+    struct Case {
+        double sx, sy;
+        Vec2 point;
+        bool covered;
+    };
+    const Case cases[] = {
+        {1, 1, {1000 - 20, 500 - 10}, true},      // top-left corner of the picture
+        {1, 1, {1000 + 79.9, 500 + 39.9}, true},  // bottom-right, just inside
+        {1, 1, {1000 + 80, 500}, false},
+        {1, 1, {1000 - 21, 500}, false},
+        {-1, 1, {1000 + 19.9, 500}, true},  // mirrored: the picture now reaches 20 to the right
+        {-1, 1, {1000 - 79.9, 500}, true},
+        {-1, 1, {1000 - 81, 500}, false},
+        {0.5, 0.5, {1000 + 39.9, 500 + 19.9}, true},
+        {0.5, 0.5, {1000 + 41, 500}, false},
+        {0, 1, {1000, 500}, false},
+    };
+    for (const Case& c : cases) {
+        Entity e;
+        e.picture = &p;
+        e.pos = {1000, 500};
+        e.scale_x = c.sx;
+        e.scale_y = c.sy;
+        EXPECT_EQ(e.covers(c.point), c.covered) << "scale " << c.sx << " at " << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST(InputCollector, APressAndReleaseBetweenFramesStillGivesAPressThenARelease) {
+    InputCollector in;
+    in.pointer_down({10, 10});
+    in.pointer_up({10, 10});
+    EXPECT_TRUE(in.take().pointer_down);
+    EXPECT_FALSE(in.take().pointer_down);
+    in.pointer_down({1, 1});
+    EXPECT_TRUE(in.take().pointer_down);
+    in.pointer_up({1, 1});
+    in.pointer_down({2, 2});
+    EXPECT_FALSE(in.take().pointer_down);  // the release is seen before the new press
+    EXPECT_TRUE(in.take().pointer_down);
+    EXPECT_TRUE(in.take().pointer_down);
+}
+
+TEST(RandomStreams, RangeStaysInBoundsAndRepeatsForASeed) {
+    Random a(7), b(7);
+    for (int i = 0; i < 1000; ++i) {
+        const int v = a.range(3, 9);
+        ASSERT_GE(v, 3);
+        ASSERT_LE(v, 9);
+        ASSERT_EQ(v, b.range(3, 9));
+    }
+    EXPECT_EQ(a.range(5, 5), 5);
+    EXPECT_EQ(a.range(5, 4), 5);
+}
+
+}  // namespace
+}  // namespace tunas
