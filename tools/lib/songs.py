@@ -1,0 +1,147 @@
+"""The 20 songs: the title spoken, then a short cheerful tune with a light accompaniment.
+
+usage: songs.py <songs.tsv> <out dir> <work dir> <sed file>...
+
+Each tune is composed here, not taken from any recording: a melody writer seeded by the song's
+name picks eight bars in the song's key and tempo (form A A' B A, steps more than leaps, phrases
+ending on chord notes, the last on the key note) over a I-IV-V accompaniment. Notes are made with
+sox's synthesiser (plucked melody, soft sine bass and chord pads) and mixed by sox.
+"""
+import os
+import random
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+from audio import finish, respell, run, speak
+
+RATE = "22050"
+KEYS = {"C": 60, "D": 62, "E": 64, "F": 65, "G": 67, "A": 57}
+MAJOR = [0, 2, 4, 5, 7, 9, 11]
+RHYTHMS = {
+    "bright": [[1, 1, 1, 1], [0.5, 0.5, 1, 1, 1], [1, 0.5, 0.5, 1, 1], [1.5, 0.5, 1, 1],
+               [0.5, 0.5, 0.5, 0.5, 1, 1]],
+    "gentle": [[1, 1, 2], [2, 1, 1], [1, 1, 1, 1], [1.5, 0.5, 2]],
+}
+ENDINGS = [[1, 1, 2], [2, 2], [1, 1, 2]]
+PROGRESSIONS = [[0, 3, 4, 0], [0, 4, 3, 4], [0, 5, 3, 4], [0, 3, 0, 4]]
+CHORD = [0, 2, 4]  # scale steps of a triad on a degree
+
+
+def freq(midi):
+    return 440.0 * 2 ** ((midi - 69) / 12)
+
+
+def degree_pitch(root, degree):
+    octave, step = divmod(degree, 7)
+    return root + 12 * octave + MAJOR[step]
+
+
+def phrase(rnd, mood, chords, end_degree):
+    """Two bars of (scale degree, beats); degrees count from the key note (0)."""
+    notes = []
+    d = rnd.choice([0, 2, 4])
+    for bar in range(2):
+        last_bar = bar == 1
+        rhythm = rnd.choice(ENDINGS if last_bar else RHYTHMS[mood])
+        chord = chords[bar]
+        for i, beats in enumerate(rhythm):
+            if last_bar and i == len(rhythm) - 1:
+                d = end_degree
+            elif i == 0:
+                # Bars start on a note of their chord, near the last note.
+                options = [chord + c + 7 * o for c in CHORD for o in (-1, 0, 1)]
+                d = min(options, key=lambda x: (abs(x - d), rnd.random()))
+            else:
+                d += rnd.choice([-2, -1, -1, 1, 1, 2, 0, 3, -3])
+            d = max(-1, min(9, d))
+            notes.append((d, beats))
+    return notes
+
+
+def compose(name, mood):
+    rnd = random.Random(name)
+    prog = rnd.choice(PROGRESSIONS)
+    a = phrase(rnd, mood, prog[:2], rnd.choice([2, 4]))
+    a2 = a[:-3] + phrase(rnd, mood, prog[2:], 0)[-3:]
+    b = phrase(rnd, mood, [3, 4], 4)
+    a3 = a[:-3] + a2[-3:]
+    melody = a + a2 + b + a3
+    chords = (prog[:2] + prog[2:] + [3, 4] + prog[:2])[:8]
+    chords[-1] = 0
+    return melody, chords
+
+
+def note(work, kind, midi, beats, spb, vol):
+    dur = beats * spb
+    path = os.path.join(work, f"{kind}_{midi}_{beats}_{spb:.4f}.wav")
+    if not os.path.exists(path):
+        tmp = path + ".part.wav"
+        if kind == "rest":
+            run(["sox", "-n", "-r", RATE, "-c", "1", "-b", "16", tmp, "trim", "0", f"{dur:.4f}"])
+        else:
+            wave = {"mel": "pluck", "bass": "sine", "pad": "triangle"}[kind]
+            fade_in = {"mel": "0.005", "bass": "0.01", "pad": "0.08"}[kind]
+            run(["sox", "-n", "-r", RATE, "-c", "1", "-b", "16", tmp, "synth", f"{dur:.4f}", wave,
+                 f"{freq(midi):.3f}", "vol", str(vol), "fade", "q", fade_in, f"{dur:.4f}",
+                 f"{min(0.12, dur / 3):.4f}"])
+        os.replace(tmp, path)
+    return path
+
+
+def voice(work, parts, out):
+    # sox concatenates its inputs in order.
+    run(["sox"] + parts + [out])
+
+
+def render(name, title, key, tempo, mood, out_dir, work, seds):
+    w = os.path.join(work, name)
+    os.makedirs(w, exist_ok=True)
+    root = KEYS[key]
+    spb = 60.0 / tempo
+    melody, chords = compose(name, mood)
+    mel = [note(w, "mel", degree_pitch(root + 12 if root < 60 else root, d), b, spb, 0.55)
+           for d, b in melody]
+    bass, pad = [], []
+    for c in chords:
+        low = root - 24 if root >= 60 else root - 12
+        bass += [note(w, "bass", degree_pitch(low, c), 2, spb, 0.5),
+                 note(w, "bass", degree_pitch(low, c + 4), 2, spb, 0.4)]
+        pad.append(note(w, "pad", degree_pitch(root - 12 if root >= 60 else root, c + 2), 4, spb, 0.12))
+    tracks = []
+    for label, parts in (("melody", mel), ("bass", bass), ("pad", pad)):
+        path = os.path.join(w, label + ".wav")
+        voice(w, parts, path)
+        tracks.append(path)
+    tune = os.path.join(w, "tune.wav")
+    length = sum(b for _, b in melody) * spb
+    run(["sox", "-m"] + tracks + [tune, "reverb", "20", "50", "60", "gain", "-n", "-3",
+                                  "fade", "0", f"{length:.3f}", "1.2"])
+    spoken = os.path.join(w, "title.wav")
+    speak(respell(title, seds), "id", spoken, speed="125")
+    title_tr = os.path.join(w, "title22.wav")
+    run(["sox", spoken, "-r", RATE, "-c", "1", "-b", "16", title_tr, "silence", "1", "0.005",
+         "0.3%", "reverse", "silence", "1", "0.005", "0.3%", "reverse", "gain", "-n", "-2",
+         "pad", "0", "0.6"])
+    whole = os.path.join(w, "whole.wav")
+    run(["sox", title_tr, tune, whole])
+    finish(whole, os.path.join(out_dir, name + ".ogg"), trim=True, quality="0")
+
+
+def main():
+    table, out, work, seds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    rows = []
+    with open(table, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            name, title, key, tempo, mood = line.rstrip("\n").split("\t")
+            rows.append((name, title, key, int(tempo), mood))
+    with ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+        jobs = [pool.submit(render, *r, out, work, seds) for r in rows]
+        for j in jobs:
+            j.result()
+    print(f"songs: {len(rows)}")
+
+
+if __name__ == "__main__":
+    main()
