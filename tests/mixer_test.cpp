@@ -345,7 +345,7 @@ TEST(MixerOutput, DeviceThreadSeesWholeFrames) {
 
 // ---- Decoding ----
 
-struct WavSpec {
+struct WavShape {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 48000;
@@ -364,7 +364,7 @@ void put_id(std::vector<uint8_t>& b, const char* id) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id[i]));
 }
 
-std::vector<uint8_t> fmt_body(const WavSpec& s) {
+std::vector<uint8_t> fmt_body(const WavShape& s) {
     std::vector<uint8_t> b;
     put16(b, s.format);
     put16(b, s.channels);
@@ -391,7 +391,7 @@ std::vector<uint8_t> riff(const std::vector<uint8_t>& chunks) {
     return b;
 }
 
-std::vector<uint8_t> wav(const WavSpec& s, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> wav(const WavShape& s, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> chunks;
     put_chunk(chunks, "fmt ", fmt_body(s));
     put_chunk(chunks, "data", data);
