@@ -1,0 +1,314 @@
+// The desktop app: one window showing the screen letterboxed, mouse and touch as the one pointer, the
+// keyboard, the audio device, and exactly 60 frames a second.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/audio_output.h"
+#include "desktop/frame_clock.h"
+#include "desktop/letterbox.h"
+#include "desktop/sdl_device.h"
+#include "platform/command_line.h"
+#include "platform/file_assets.h"
+#include "runtime/runtime.h"
+#include "shell/app.h"
+
+namespace tunas::desktop {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr const char* kTitle = "Tunas";
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+struct SdlSession {
+    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    ~SdlSession() { SDL_Quit(); }
+};
+
+// The key codes the app knows; letters follow the keyboard layout, the rest its positions.
+int app_key(const SDL_Keysym& k) {
+    if (k.sym >= SDLK_a && k.sym <= SDLK_z) return 'A' + (k.sym - SDLK_a);
+    struct Mapping {
+        SDL_Scancode scancode;
+        int code;
+    };
+    static constexpr Mapping kKeys[] = {
+        {SDL_SCANCODE_SPACE, key::space},    {SDL_SCANCODE_LEFT, key::left},
+        {SDL_SCANCODE_UP, key::up},          {SDL_SCANCODE_RIGHT, key::right},
+        {SDL_SCANCODE_DOWN, key::down},      {SDL_SCANCODE_ESCAPE, key::back},
+        {SDL_SCANCODE_BACKSPACE, key::back}, {SDL_SCANCODE_AC_BACK, key::back},
+    };
+    for (const auto& m : kKeys)
+        if (m.scancode == k.scancode) return m.code;
+    return 0;
+}
+
+// The window's first size and place: as asked, else the screen's size, shrunk to fit the display.
+SDL_Rect initial_window(const std::optional<WindowPlacement>& asked) {
+    if (asked)
+        return {asked->x.value_or(int(SDL_WINDOWPOS_CENTERED)),
+                asked->y.value_or(int(SDL_WINDOWPOS_CENTERED)), asked->width, asked->height};
+    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const Letterbox fit =
+        usable.w < kScreenWidth || usable.h < kScreenHeight ? fit_screen(usable.w, usable.h) : Letterbox{};
+    return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), fit.w, fit.h};
+}
+
+class Frontend {
+  public:
+    Frontend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+        make_texture();
+    }
+    bool ready() const { return texture_ != nullptr; }
+
+    // Returns false when the app should close.
+    bool handle(const SDL_Event& e);
+    InputSnapshot take_input() { return input_.take(); }
+    void present(const Surface& frame);
+    bool needs_redraw() const { return redraw_; }
+
+  private:
+    void make_texture();
+    Vec2 from_window(double x, double y) const;
+    Vec2 from_touch(const SDL_TouchFingerEvent& f) const;
+    void handle_window(const SDL_WindowEvent& w);
+    void handle_key_down(const SDL_KeyboardEvent& k);
+    void toggle_fullscreen();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SdlPtr<SDL_Texture> texture_;
+    InputCollector input_;
+    Vec2 last_pointer_;
+    std::optional<SDL_FingerID> finger_;  // the one finger that drives the pointer
+    bool mouse_down_ = false;
+    bool redraw_ = true;
+};
+
+void Frontend::make_texture() {
+    texture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     kScreenWidth, kScreenHeight));
+    // The frame is opaque; blending it would only cost time.
+    if (texture_) SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+    redraw_ = true;
+}
+
+Vec2 Frontend::from_window(double x, double y) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    return window_to_screen({x, y}, ww, wh, dw, dh);
+}
+
+// Touch positions come as fractions of the window.
+Vec2 Frontend::from_touch(const SDL_TouchFingerEvent& f) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return from_window(f.x * ww, f.y * wh);
+}
+
+bool Frontend::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            handle_window(e.window);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            make_texture();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            redraw_ = true;
+            break;
+        case SDL_KEYDOWN:
+            handle_key_down(e.key);
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym != SDLK_F11) input_.key_up();
+            break;
+        // Touches also arrive as mouse events from SDL_TOUCH_MOUSEID; the finger events carry them.
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
+                input_.pointer_move(last_pointer_ = from_window(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const auto& b = e.button;
+            if (b.which == SDL_TOUCH_MOUSEID || finger_) break;
+            last_pointer_ = from_window(b.x, b.y);
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (b.button == SDL_BUTTON_MIDDLE && down) input_.middle_press();
+            if (b.button != SDL_BUTTON_LEFT) break;
+            mouse_down_ = down;
+            down ? input_.pointer_down(last_pointer_) : input_.pointer_up(last_pointer_);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                input_.wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            break;
+        case SDL_FINGERDOWN:
+            if (finger_ || mouse_down_) break;
+            finger_ = e.tfinger.fingerId;
+            input_.pointer_down(last_pointer_ = from_touch(e.tfinger));
+            break;
+        case SDL_FINGERMOTION:
+            if (finger_ == e.tfinger.fingerId) input_.pointer_move(last_pointer_ = from_touch(e.tfinger));
+            break;
+        case SDL_FINGERUP:
+            if (finger_ != e.tfinger.fingerId) break;
+            finger_.reset();
+            input_.pointer_up(last_pointer_ = from_touch(e.tfinger));
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void Frontend::handle_window(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw_ = true;
+            break;
+        // A release the window never saw must not leave the pointer held for ever.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (mouse_down_ || finger_) input_.pointer_up(last_pointer_);
+            mouse_down_ = false;
+            finger_.reset();
+            break;
+        default:
+            break;
+    }
+}
+
+void Frontend::handle_key_down(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;  // holding a key presses it once
+    if (k.keysym.sym == SDLK_F11) return toggle_fullscreen();
+    if (const int code = app_key(k.keysym)) input_.key_down(code);
+}
+
+void Frontend::toggle_fullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw_ = true;
+}
+
+void Frontend::present(const Surface& frame) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (frame.width() == kScreenWidth && frame.height() == kScreenHeight) {
+        SDL_UpdateTexture(texture_.get(), nullptr, frame.data(), kScreenWidth * int(sizeof(Pixel)));
+        int dw = 0, dh = 0;
+        SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+        const Letterbox box = fit_screen(dw, dh);
+        const SDL_Rect dst{box.x, box.y, box.w, box.h};
+        SDL_RenderCopy(renderer_, texture_.get(), nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+    redraw_ = false;
+}
+
+SdlPtr<SDL_Renderer> make_renderer(SDL_Window* window) {
+    // No vsync: the frame clock paces the app, and some drivers report vsync without keeping it.
+    SdlPtr<SDL_Renderer> r(SDL_CreateRenderer(window, -1, 0));
+    if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    return r;
+}
+
+// Runs frames until the app ends, the window closes, or `frame_limit` frames have run.
+void run_loop(Game& game, Frontend& frontend, SdlDevice& device, std::optional<long> frame_limit) {
+    const uint64_t ticks_per_second = SDL_GetPerformanceFrequency();
+    FrameClock clock(ticks_per_second, kFramesPerSecond, SDL_GetPerformanceCounter());
+    long frames = 0;
+    bool running = !frame_limit || *frame_limit > 0;
+    while (running) {
+        for (SDL_Event e; running && SDL_PollEvent(&e);) running = frontend.handle(e);
+        const int due = running ? clock.due(SDL_GetPerformanceCounter()) : 0;
+        for (int i = 0; i < due && running; ++i) {
+            game.step(frontend.take_input());
+            running = !game.ended() && !(frame_limit && ++frames >= *frame_limit);
+        }
+        if (due > 0 || frontend.needs_redraw()) frontend.present(game.frame());
+        device.reap_openers();
+        if (!running) break;
+        const uint64_t wait = clock.ticks_to_next(SDL_GetPerformanceCounter());
+        const auto ms = Uint32((wait * 1000 + ticks_per_second - 1) / ticks_per_second);
+        if (ms > 0) SDL_Delay(ms);
+    }
+}
+
+int run(const LaunchOptions& options, const char* argv0) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SdlSession sdl;
+    if (!sdl.ok) {
+        std::fprintf(stderr, "tunas: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    const SDL_Rect place = initial_window(options.window);
+    SdlPtr<SDL_Window> window(SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h,
+                                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    SdlPtr<SDL_Renderer> renderer = window ? make_renderer(window.get()) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "tunas: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    Frontend frontend(window.get(), renderer.get());
+    if (!frontend.ready()) {
+        std::fprintf(stderr, "tunas: cannot make the screen texture: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    FolderAssets assets(options.assets_folder.value_or(find_assets_folder(argv0)));
+    NullAds ads;
+    SdlDevice device(window.get());
+    Game game(Platform{&assets, &ads, &device, options.settings});
+    device.attach(game);
+    install_app(game);
+    AudioOutput audio(game.mixer());  // closed before the game goes: its callback reads the mixer
+    game.start(kFirstScreen);
+    run_loop(game, frontend, device, options.frames);
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace tunas::desktop
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const char* program = argc > 0 ? argv[0] : "tunas";
+    const auto parsed = tunas::parse_command_line(args);
+    if (!parsed.value) {
+        std::fprintf(stderr, "tunas: %s\n\n%s", parsed.error.c_str(), tunas::usage_text("tunas").c_str());
+        return tunas::desktop::kUsageError;
+    }
+    if (parsed.value->help) {
+        std::fputs(tunas::usage_text("tunas").c_str(), stdout);
+        return 0;
+    }
+    std::error_code ec;
+    if (parsed.value->assets_folder && !std::filesystem::is_directory(*parsed.value->assets_folder, ec)) {
+        std::fprintf(stderr, "tunas: no assets folder at '%s'\n", parsed.value->assets_folder->c_str());
+        return tunas::desktop::kUsageError;
+    }
+    return tunas::desktop::run(*parsed.value, program);
+}

@@ -1,0 +1,65 @@
+#include "desktop/sdl_device.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tunas::desktop {
+
+namespace {
+
+constexpr double kLargestWindow = 16384;
+
+bool usable_coordinate(double v) {
+    return std::isfinite(v) && std::abs(v) <= kLargestWindow;
+}
+
+}  // namespace
+
+void SdlDevice::share_text(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) SDL_Log("clipboard unavailable: %s", SDL_GetError());
+    if (game_) game_->show_message(kCopiedNote);
+}
+
+OsType SdlDevice::os() const {
+#if defined(__ANDROID__)
+    return OsType::android;
+#elif defined(__IPHONEOS__)
+    return OsType::ios;
+#else
+    return OsType::desktop;
+#endif
+}
+
+SDL_DisplayMode SdlDevice::display_mode() const {
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) {
+        mode.w = 1280;
+        mode.h = 720;
+    }
+    return mode;
+}
+
+double SdlDevice::window_width() const {
+    int w = 0;
+    SDL_GetWindowSize(window_, &w, nullptr);
+    return w;
+}
+
+double SdlDevice::window_height() const {
+    int h = 0;
+    SDL_GetWindowSize(window_, nullptr, &h);
+    return h;
+}
+
+// Requests the app makes of a fullscreen window, or with sizes no window can have, are let go.
+void SdlDevice::set_window(double x, double y, double w, double h) {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+    if (!usable_coordinate(x) || !usable_coordinate(y) || !usable_coordinate(w) || !usable_coordinate(h) ||
+        w < 1 || h < 1)
+        return;
+    SDL_SetWindowSize(window_, int(w), int(h));
+    SDL_SetWindowPosition(window_, int(x), int(y));
+}
+
+}  // namespace tunas::desktop

@@ -1,0 +1,40 @@
+#pragma once
+// The device services on SDL: the display and the window, sharing through the clipboard, and web
+// addresses through the desktop's opener.
+
+#include <SDL.h>
+
+#include "desktop/web_address.h"
+#include "runtime/runtime.h"
+
+namespace tunas::desktop {
+
+// Shown when a text was "shared": the desktop has no share facility, so the text goes to the clipboard.
+inline constexpr const char* kCopiedNote = "Teks sudah disalin. Tempel di mana saja untuk berbagi.";
+
+class SdlDevice : public Device {
+  public:
+    explicit SdlDevice(SDL_Window* window) : window_(window) {}
+    // The game shows the note about a shared text; it is made after the device, so it comes later.
+    void attach(Game& game) { game_ = &game; }
+    void reap_openers() { opener_.reap(); }
+
+    void share_text(const std::string& text) override;
+    void open_url(const std::string& address) override { opener_.open(address); }
+    OsType os() const override;
+    double display_width() const override { return display_mode().w; }
+    double display_height() const override { return display_mode().h; }
+    double window_width() const override;
+    double window_height() const override;
+    void set_window(double x, double y, double w, double h) override;
+    void init_device() override { SDL_DisableScreenSaver(); }
+
+  private:
+    SDL_DisplayMode display_mode() const;
+
+    SDL_Window* window_;
+    Game* game_ = nullptr;
+    WebOpener opener_;
+};
+
+}  // namespace tunas::desktop
