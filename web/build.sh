@@ -1,0 +1,37 @@
+#!/bin/sh
+# Builds the browser app into build/web and lays out the site in build/web/site.
+# Needs the Debian packages emscripten and cmake (ninja-build is used when present).
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+out="$repo/build/web"
+site="$out/site"
+
+# Emscripten's own tools need node modules from Debian's node tree.
+export NODE_PATH=/usr/share/nodejs
+
+if [ ! -f "$out/CMakeCache.txt" ]; then
+  # stb is header-only and lives outside Emscripten's sysroot, where the toolchain would not look.
+  stb=/usr/include/stb
+  for d in $(pkg-config --variable=includedir stb 2>/dev/null) /usr/include/stb; do
+    [ -f "$d/stb_truetype.h" ] && { stb=$d; break; }
+  done
+  generator=""
+  command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
+  # shellcheck disable=SC2086
+  emcmake cmake -S "$repo" -B "$out" $generator -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
+    "-DSTB_INCLUDE_DIR=$stb"
+fi
+cmake --build "$out" --target tunas
+
+mkdir -p "$site"
+cp "$out/tunas.js" "$out/tunas.wasm" "$out/tunas.data" "$site/"
+for f in index.html page.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png; do
+  cp "$here/$f" "$site/"
+done
+# The offline cache is named after everything it holds, so each new build replaces it whole.
+version=$(cd "$site" && cat tunas.js tunas.wasm tunas.data index.html page.js manifest.webmanifest \
+  icon-*.png | sha256sum | cut -c1-16)
+sed "s/@VERSION@/$version/" "$here/sw.js" > "$site/sw.js"
+echo "site: $site (build $version)"

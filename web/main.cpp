@@ -1,0 +1,367 @@
+// The browser app: the screen on the page's canvas, letterboxed; mouse and touch as the one pointer;
+// the keyboard; Web Audio; exactly 60 frames a second; and the page's own ways to share a text and
+// open a web address. The page script (page.js) owns everything that is not per frame.
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_assets.h"
+#include "runtime/runtime.h"
+#include "shell/app.h"
+#include "web/frame_pacer.h"
+#include "web/page_settings.h"
+
+// ---- The page, through page.js
+
+// A fresh view of the heap each time: growing memory replaces the buffer under any older view.
+EM_JS(void, page_blit, (const void* pixels, int w, int h),
+      { TunasPage.blit(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h); });
+
+// Writes the canvas's place on the page, in CSS pixels: left, top, width, height.
+EM_JS(void, page_canvas_rect, (double* out), {
+    var r = TunasPage.canvasRect();
+    HEAPF64[(out >> 3) + 0] = r.left;
+    HEAPF64[(out >> 3) + 1] = r.top;
+    HEAPF64[(out >> 3) + 2] = r.width;
+    HEAPF64[(out >> 3) + 3] = r.height;
+});
+
+// Audio may only start inside a tap or key press; every such event asks again until it runs.
+EM_JS(void, page_start_audio, (), {
+    TunasPage.startAudio(function(frames) {
+        var at = _tunas_audio_pull(frames);
+        return new Float32Array(HEAPF32.buffer, at, frames * 2);
+    }, function(running) { _tunas_audio_running(running ? 1 : 0); });
+});
+
+EM_JS(void, page_share_text, (const char* text), { TunasPage.shareText(UTF8ToString(text)); });
+EM_JS(void, page_open_url, (const char* address), { TunasPage.openUrl(UTF8ToString(address)); });
+EM_JS(double, page_size, (int which), { return TunasPage.size(which); });
+EM_JS(void, page_ended, (), { TunasPage.ended(); });
+EM_JS(void, page_started, (), { TunasPage.started(); });
+
+// The page's settings entries: [source, key, value] with source "query" or "page".
+EM_JS(int, page_entry_count, (), { return TunasPage.settingsEntries().length; });
+EM_JS(char*, page_entry_part, (int i, int part), {
+    var s = String(TunasPage.settingsEntries()[i][part]);
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+
+namespace tunas::web {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kCopiedMessage = "Teks sudah disalin. Tempelkan di mana saja untuk membagikannya.";
+
+enum PageSize { kDisplayWidth, kDisplayHeight, kWindowWidth, kWindowHeight };
+
+class PageDevice : public Device {
+public:
+    void share_text(const std::string& text) override { page_share_text(text.c_str()); }
+    void open_url(const std::string& address) override { page_open_url(address.c_str()); }
+    OsType os() const override { return OsType::browser; }
+    double display_width() const override { return page_size(kDisplayWidth); }
+    double display_height() const override { return page_size(kDisplayHeight); }
+    double window_width() const override { return page_size(kWindowWidth); }
+    double window_height() const override { return page_size(kWindowHeight); }
+};
+
+std::string take_page_string(char* p) {
+    std::string s = p ? p : "";
+    std::free(p);
+    return s;
+}
+
+Settings page_settings() {
+    std::vector<PageEntry> query, page;
+    const int n = page_entry_count();
+    for (int i = 0; i < n; ++i) {
+        const std::string source = take_page_string(page_entry_part(i, 0));
+        PageEntry e{take_page_string(page_entry_part(i, 1)), take_page_string(page_entry_part(i, 2))};
+        (source == "query" ? query : page).push_back(std::move(e));
+    }
+    return settings_from_page(query, page);
+}
+
+struct FrameTiming {
+    long frames = 0;
+    double step_ms = 0;
+    double blit_ms = 0;
+};
+
+struct WebApp {
+    FolderAssets assets{"/assets"};
+    NullAds ads;
+    PageDevice device;
+    Game game{Platform{&assets, &ads, &device, page_settings()}};
+    InputCollector input;
+    FramePacer pacer{int64_t(emscripten_get_now() * 1000)};
+    std::optional<int> touch;  // the one finger that drives the pointer
+    bool mouse_down = false;
+    Vec2 last_pointer;
+    std::vector<float> audio;
+    FrameTiming timing;
+    std::string hook_text;  // the last text a test hook returned
+};
+
+std::unique_ptr<WebApp> g_app;
+
+Vec2 to_screen(double client_x, double client_y) {
+    double r[4];
+    page_canvas_rect(r);
+    const Surface& f = g_app->game.frame();
+    if (r[2] <= 0 || r[3] <= 0) return {};
+    return {(client_x - r[0]) * f.width() / r[2], (client_y - r[1]) * f.height() / r[3]};
+}
+
+// ---- The frame
+
+void run_frames() {
+    WebApp& a = *g_app;
+    const int due = a.pacer.due(int64_t(emscripten_get_now() * 1000));
+    if (due == 0) return;
+    for (int i = 0; i < due && !a.game.ended(); ++i) {
+        const double t0 = emscripten_get_now();
+        a.game.step(a.input.take());
+        a.timing.step_ms += emscripten_get_now() - t0;
+        ++a.timing.frames;
+    }
+    const double t0 = emscripten_get_now();
+    const Surface& f = a.game.frame();
+    if (!f.empty()) page_blit(f.data(), f.width(), f.height());
+    a.timing.blit_ms += emscripten_get_now() - t0;
+    if (a.game.ended()) {
+        emscripten_cancel_main_loop();
+        a.game.mixer().stop_all();
+        page_ended();
+    }
+}
+
+// ---- Pointer: the mouse's left button and the first finger are the one pointer
+
+EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
+    WebApp& a = *g_app;
+    page_start_audio();
+    if (a.touch) return EM_TRUE;
+    a.last_pointer = to_screen(double(e->clientX), double(e->clientY));
+    if (e->button == 1) a.input.middle_press();
+    if (e->button != 0) return EM_TRUE;
+    a.mouse_down = true;
+    a.input.pointer_down(a.last_pointer);
+    return EM_TRUE;
+}
+
+EM_BOOL on_mouse_up(int, const EmscriptenMouseEvent* e, void*) {
+    WebApp& a = *g_app;
+    page_start_audio();
+    if (e->button != 0 || !a.mouse_down) return EM_FALSE;
+    a.mouse_down = false;
+    a.input.pointer_up(a.last_pointer = to_screen(double(e->clientX), double(e->clientY)));
+    return EM_FALSE;
+}
+
+EM_BOOL on_mouse_move(int, const EmscriptenMouseEvent* e, void*) {
+    WebApp& a = *g_app;
+    if (!a.touch) a.input.pointer_move(a.last_pointer = to_screen(double(e->clientX), double(e->clientY)));
+    return EM_FALSE;
+}
+
+EM_BOOL on_wheel(int, const EmscriptenWheelEvent* e, void*) {
+    if (e->deltaY != 0) g_app->input.wheel(e->deltaY < 0 ? 1 : -1);
+    return EM_TRUE;
+}
+
+const EmscriptenTouchPoint* changed_touch(const EmscriptenTouchEvent& e, std::optional<int> id) {
+    for (int i = 0; i < e.numTouches; ++i) {
+        const auto& t = e.touches[i];
+        if (t.isChanged && (!id || *id == t.identifier)) return &t;
+    }
+    return nullptr;
+}
+
+// Every touch callback returns true: that keeps the browser from scrolling, zooming and sending the
+// same tap again as mouse events.
+EM_BOOL on_touch_start(int, const EmscriptenTouchEvent* e, void*) {
+    WebApp& a = *g_app;
+    page_start_audio();
+    if (a.touch || a.mouse_down) return EM_TRUE;
+    if (const auto* t = changed_touch(*e, std::nullopt)) {
+        a.touch = t->identifier;
+        a.input.pointer_down(a.last_pointer = to_screen(double(t->clientX), double(t->clientY)));
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL on_touch_move(int, const EmscriptenTouchEvent* e, void*) {
+    WebApp& a = *g_app;
+    if (!a.touch) return EM_TRUE;
+    if (const auto* t = changed_touch(*e, a.touch))
+        a.input.pointer_move(a.last_pointer = to_screen(double(t->clientX), double(t->clientY)));
+    return EM_TRUE;
+}
+
+EM_BOOL on_touch_end(int, const EmscriptenTouchEvent* e, void*) {
+    WebApp& a = *g_app;
+    page_start_audio();  // the end of a touch counts as the user's gesture where its start does not
+    if (!a.touch) return EM_TRUE;
+    if (const auto* t = changed_touch(*e, a.touch)) {
+        a.touch.reset();
+        a.input.pointer_up(a.last_pointer = to_screen(double(t->clientX), double(t->clientY)));
+    }
+    return EM_TRUE;
+}
+
+// A release the page never saw must not leave the pointer held for ever.
+EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
+    WebApp& a = *g_app;
+    if (a.mouse_down || a.touch) a.input.pointer_up(a.last_pointer);
+    a.mouse_down = false;
+    a.touch.reset();
+    return EM_FALSE;
+}
+
+// ---- Keys
+
+// Letters follow the keyboard layout (the key's text), everything else the key's position.
+int app_key(const EmscriptenKeyboardEvent& e) {
+    if (std::strlen(e.key) == 1) {
+        const char c = e.key[0];
+        if (c >= 'a' && c <= 'z') return 'A' + (c - 'a');
+        if (c >= 'A' && c <= 'Z') return c;
+    }
+    struct Mapping {
+        std::string_view code;
+        int key;
+    };
+    static constexpr Mapping kKeys[] = {
+        {"Escape", key::back},   {"Backspace", key::back}, {"Space", key::space},     {"ArrowLeft", key::left},
+        {"ArrowUp", key::up},    {"ArrowRight", key::right}, {"ArrowDown", key::down}, {"BrowserBack", key::back},
+    };
+    for (const auto& m : kKeys)
+        if (m.code == e.code) return m.key;
+    return 0;
+}
+
+// Keys the app knows do nothing else on the page (Backspace would leave it, space and arrows scroll);
+// browser shortcuts with Ctrl, Alt or Meta are left alone.
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
+    page_start_audio();
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    const int code = app_key(*e);
+    if (code == 0) return EM_FALSE;
+    if (!e->repeat) g_app->input.key_down(code);  // holding a key presses it once
+    return EM_TRUE;
+}
+
+EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent*, void*) {
+    g_app->input.key_up();
+    return EM_FALSE;
+}
+
+void listen() {
+    const auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, on_mouse_down);
+    emscripten_set_mouseup_callback(window, nullptr, EM_FALSE, on_mouse_up);
+    emscripten_set_mousemove_callback(window, nullptr, EM_FALSE, on_mouse_move);
+    emscripten_set_wheel_callback(kCanvas, nullptr, EM_FALSE, on_wheel);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, on_touch_start);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, on_touch_move);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, on_touch_end);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, on_touch_end);
+    emscripten_set_blur_callback(window, nullptr, EM_FALSE, on_blur);
+    emscripten_set_keydown_callback(window, nullptr, EM_FALSE, on_key_down);
+    emscripten_set_keyup_callback(window, nullptr, EM_FALSE, on_key_up);
+}
+
+const char* hook_text(std::string s) {
+    g_app->hook_text = std::move(s);
+    return g_app->hook_text.c_str();
+}
+
+}  // namespace
+
+}  // namespace tunas::web
+
+using tunas::web::g_app;
+
+// ---- Called by page.js
+
+extern "C" {
+
+// Interleaved stereo samples for the audio device, padded with silence where the frames have not
+// mixed enough yet.
+EMSCRIPTEN_KEEPALIVE float* tunas_audio_pull(int frames) {
+    auto& buf = g_app->audio;
+    const size_t n = size_t(std::max(frames, 0));
+    buf.assign(n * 2, 0.0f);
+    g_app->game.mixer().pull(buf.data(), n);
+    return buf.data();
+}
+
+// The mixer only mixes while a device is listening.
+EMSCRIPTEN_KEEPALIVE void tunas_audio_running(int on) { g_app->game.mixer().set_output_enabled(on != 0); }
+
+// The page had no share facility and put the text on the clipboard instead.
+EMSCRIPTEN_KEEPALIVE void tunas_share_copied() { g_app->game.show_message(tunas::web::kCopiedMessage); }
+
+// ---- Test and benchmark hooks (window.tunasTest)
+
+EMSCRIPTEN_KEEPALIVE const char* tunas_test_screen() { return g_app->game.screen_name().c_str(); }
+
+// NaN for a variable the app does not have.
+EMSCRIPTEN_KEEPALIVE double tunas_test_variable(const char* name) {
+    return g_app->game.app_vars().get(name).value_or(std::nan(""));
+}
+
+EMSCRIPTEN_KEEPALIVE int tunas_test_sound_playing(const char* name) { return g_app->game.sound_playing(name); }
+
+// The sounds of the voices playing, one per line.
+EMSCRIPTEN_KEEPALIVE const char* tunas_test_voices() {
+    std::string out;
+    for (const auto& v : g_app->game.mixer().voices()) out += v.sound + "\n";
+    return tunas::web::hook_text(std::move(out));
+}
+
+// "x y w h" of the first entity of the kind as drawn, in screen units; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* tunas_test_entity_box(const char* kind) {
+    const tunas::Entity* e = g_app->game.first(kind);
+    const auto box = e ? e->drawn_bounds() : std::nullopt;
+    if (!box) return tunas::web::hook_text("");
+    return tunas::web::hook_text(std::to_string(box->x) + " " + std::to_string(box->y) + " " +
+                                 std::to_string(box->w) + " " + std::to_string(box->h));
+}
+
+EMSCRIPTEN_KEEPALIVE int tunas_test_call_count(const char* name) { return g_app->game.call_count(name); }
+
+EMSCRIPTEN_KEEPALIVE void tunas_test_timing_reset() { g_app->timing = {}; }
+
+// "frames step_ms blit_ms": frames run and the time spent in them since the last reset.
+EMSCRIPTEN_KEEPALIVE const char* tunas_test_timing() {
+    const auto& t = g_app->timing;
+    return tunas::web::hook_text(std::to_string(t.frames) + " " + std::to_string(t.step_ms) + " " +
+                                 std::to_string(t.blit_ms));
+}
+
+}  // extern "C"
+
+int main() {
+    g_app = std::make_unique<tunas::web::WebApp>();
+    tunas::install_app(g_app->game);
+    g_app->game.start(tunas::kFirstScreen);
+    tunas::web::listen();
+    page_started();
+    emscripten_set_main_loop(tunas::web::run_frames, 0, EM_TRUE);
+}

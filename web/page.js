@@ -1,0 +1,214 @@
+// The page around the app: the canvas, sound, sharing and web addresses, the page's settings, the
+// offline cache, and the hooks the browser tests read. The app itself (tunas.js) calls in through
+// TunasPage; nothing here runs per frame except the blit.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const APP_RATE = 48000;
+  const AUDIO_BUFFER = 1024;  // about 21 ms a callback at 48 kHz
+
+  let audio = null;  // { context, node, running }
+  let firstFrameAt = null;
+
+  // ---- Sound
+
+  // The mixer makes 48 kHz stereo; a device that runs at another rate gets it resampled here, with the
+  // read position carried from one callback to the next.
+  function makeProcessor(context, pull) {
+    const node = context.createScriptProcessor(AUDIO_BUFFER, 0, 2);
+    const ratio = APP_RATE / context.sampleRate;
+    let phase = 0;
+    let last = [0, 0];
+    node.onaudioprocess = (ev) => {
+      const left = ev.outputBuffer.getChannelData(0);
+      const right = ev.outputBuffer.getChannelData(1);
+      const n = left.length;
+      if (ratio === 1) {
+        const s = pull(n);
+        for (let i = 0; i < n; i++) { left[i] = s[2 * i]; right[i] = s[2 * i + 1]; }
+        return;
+      }
+      const needed = Math.floor(phase + n * ratio);
+      const s = pull(needed);
+      const at = (k, c) => (k < 0 ? last[c] : s[2 * Math.min(k, needed - 1) + c]);
+      for (let i = 0; i < n; i++) {
+        const x = phase + i * ratio - 1;
+        const k = Math.floor(x);
+        const f = x - k;
+        left[i] = at(k, 0) * (1 - f) + at(k + 1, 0) * f;
+        right[i] = at(k, 1) * (1 - f) + at(k + 1, 1) * f;
+      }
+      if (needed > 0) last = [s[2 * needed - 2], s[2 * needed - 1]];
+      phase = phase + n * ratio - needed;
+    };
+    node.connect(context.destination);
+    return node;
+  }
+
+  function startAudio(pull, onRunning) {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    if (!audio) {
+      let context;
+      try {
+        context = new Context({ sampleRate: APP_RATE, latencyHint: 'interactive' });
+      } catch (e) {
+        context = new Context();  // browsers that cannot run at 48 kHz
+      }
+      audio = { context, node: makeProcessor(context, pull), running: false };
+      const report = () => {
+        const running = audio.context.state === 'running';
+        if (running !== audio.running) { audio.running = running; onRunning(running); }
+      };
+      context.onstatechange = report;
+      report();
+    }
+    if (!document.hidden && audio.context.state === 'suspended') audio.context.resume().catch(() => {});
+  }
+
+  // Sound stops while the page is hidden (another tab, the phone's home screen) and comes back with it.
+  document.addEventListener('visibilitychange', () => {
+    if (!audio) return;
+    if (document.hidden) audio.context.suspend().catch(() => {});
+    else audio.context.resume().catch(() => {});
+  });
+
+  // ---- Sharing and web addresses
+
+  function copyText(text) {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return;
+    navigator.clipboard.writeText(text).then(() => Module._tunas_share_copied(), () => {});
+  }
+
+  function shareText(text) {
+    if (navigator.share) {
+      // A share the child cancels is an AbortError and ends there; one the browser refuses is copied.
+      navigator.share({ text }).catch((e) => { if (!e || e.name !== 'AbortError') copyText(text); });
+    } else {
+      copyText(text);
+    }
+  }
+
+  // Only http and https addresses, in a new tab that gets no handle back to this page.
+  function openUrl(address) {
+    let url;
+    try { url = new URL(address); } catch (e) { return; }
+    if (url.protocol !== 'http:' && url.protocol !== 'https:') return;
+    window.open(url.href, '_blank', 'noopener,noreferrer');
+  }
+
+  // ---- Sizes the app asks for, in display pixels
+
+  function size(which) {
+    const dpr = window.devicePixelRatio || 1;
+    const sizes = [
+      () => screen.width * dpr,
+      () => screen.height * dpr,
+      () => window.innerWidth,
+      () => window.innerHeight,
+    ];
+    return sizes[which] ? sizes[which]() : 0;
+  }
+
+  // ---- Settings: the address's query pairs and window.TUNAS_CONFIG, as plain texts
+
+  let entries = null;
+  function settingsEntries() {
+    if (entries) return entries;
+    entries = [];
+    for (const [key, value] of new URLSearchParams(location.search)) entries.push(['query', key, value]);
+    const config = window.TUNAS_CONFIG;
+    if (config && typeof config === 'object') {
+      for (const key of Object.keys(config)) {
+        const value = config[key];
+        if (['string', 'number', 'boolean'].includes(typeof value)) entries.push(['page', key, String(value)]);
+      }
+    }
+    return entries;
+  }
+
+  // ---- The canvas
+
+  function blit(pixels, w, h) {
+    if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
+    ctx.putImageData(new ImageData(pixels, w, h), 0, 0);
+    if (firstFrameAt === null) {
+      firstFrameAt = performance.now();
+      document.body.classList.add('running');
+    }
+  }
+
+  // While the child plays, the page does nothing of its own: no menu, no selection, no pinch zoom.
+  for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart']) {
+    document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+  }
+
+  // ---- The app's start and end
+
+  function started() {
+    const cwrap = Module.cwrap;
+    const text = cwrap('tunas_test_screen', 'string', []);
+    const variable = cwrap('tunas_test_variable', 'number', ['string']);
+    const playing = cwrap('tunas_test_sound_playing', 'number', ['string']);
+    const voices = cwrap('tunas_test_voices', 'string', []);
+    const box = cwrap('tunas_test_entity_box', 'string', ['string']);
+    const calls = cwrap('tunas_test_call_count', 'number', ['string']);
+    const timingReset = cwrap('tunas_test_timing_reset', null, []);
+    const timing = cwrap('tunas_test_timing', 'string', []);
+    window.tunasTest = {
+      screen: () => text(),
+      variable: (name) => { const v = variable(String(name)); return Number.isNaN(v) ? null : v; },
+      soundPlaying: (name) => playing(String(name)) !== 0,
+      voices: () => voices().split('\n').filter((s) => s !== ''),
+      // The entity's box and centre in screen units, and its centre on the page in CSS pixels.
+      entity: (kind) => {
+        const parts = box(String(kind)).split(' ').map(Number);
+        if (parts.length !== 4) return null;
+        const [x, y, w, h] = parts;
+        const r = canvas.getBoundingClientRect();
+        const cx = x + w / 2, cy = y + h / 2;
+        return {
+          x, y, w, h, cx, cy,
+          pageX: r.left + (cx * r.width) / canvas.width,
+          pageY: r.top + (cy * r.height) / canvas.height,
+        };
+      },
+      callCount: (name) => calls(String(name)),
+      firstFrameAt: () => firstFrameAt,
+      timingReset: () => timingReset(),
+      timing: () => {
+        const [frames, stepMs, blitMs] = timing().split(' ').map(Number);
+        return { frames, stepMs, blitMs };
+      },
+    };
+  }
+
+  // A page cannot always close itself; when it stays open it offers to start again.
+  function ended() {
+    window.close();
+    document.body.classList.add('ended');
+  }
+
+  document.getElementById('again').addEventListener('click', () => location.reload());
+
+  window.TunasPage = {
+    blit, canvasRect: () => canvas.getBoundingClientRect(), startAudio, shareText, openUrl, size,
+    settingsEntries, started, ended,
+  };
+
+  window.Module = {
+    canvas,
+    print: (s) => console.log(s),
+    printErr: (s) => console.warn(s),
+  };
+
+  // ---- Offline: the service worker keeps the page, the app and its assets
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+    });
+  }
+})();

@@ -1,0 +1,26 @@
+# The browser build: tunas.js, tunas.wasm and tunas.data (the assets folder, preloaded as /assets).
+# web/build.sh configures it with emcmake and copies the page's own files beside the output.
+
+add_executable(tunas web/main.cpp web/page_settings.cpp)
+target_link_libraries(tunas PRIVATE tunas_platform)
+set_target_properties(tunas PROPERTIES SUFFIX ".js")
+
+set(TUNAS_WEB_EXPORTS
+    _main _malloc _free
+    _tunas_audio_pull _tunas_audio_running _tunas_share_copied
+    _tunas_test_screen _tunas_test_variable _tunas_test_sound_playing _tunas_test_voices
+    _tunas_test_entity_box _tunas_test_call_count _tunas_test_timing_reset _tunas_test_timing)
+list(JOIN TUNAS_WEB_EXPORTS "," TUNAS_WEB_EXPORTS_LIST)
+
+target_link_options(tunas PRIVATE
+    -O2
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    "-sEXPORTED_FUNCTIONS=${TUNAS_WEB_EXPORTS_LIST}"
+    "-sEXPORTED_RUNTIME_METHODS=cwrap"
+    --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets")
+
+# Relink when an asset changes, since the package is made at link time.
+file(GLOB_RECURSE TUNAS_WEB_ASSETS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+set_property(TARGET tunas APPEND PROPERTY LINK_DEPENDS ${TUNAS_WEB_ASSETS})
