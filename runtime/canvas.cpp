@@ -1,0 +1,750 @@
+// The software canvas: pixel arithmetic, shapes, pictures and image files. Text lives in font.cpp.
+//
+// Every shape works row by row. Hard-edged shapes work out, for each row of pixel centres, the run of
+// centres that lies inside the shape and paint it with one colour; smooth shapes compute a coverage per
+// pixel over the shape's bounding box. Every coordinate is checked for NaN and clamped before it becomes
+// an integer, so wild input clips instead of overflowing.
+
+#include "runtime/canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <utility>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define STBI_MAX_DIMENSIONS 8192
+#define STBI_NO_STDIO
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace tunas {
+
+namespace {
+
+constexpr int kMaxImageSide = 8192;
+constexpr uint32_t kLanes = 0x00ff00ffu;
+
+// Rounded x * f / 255 on all four channels at once, f in 0..255.
+inline Pixel scale255(Pixel p, uint32_t f) {
+    uint32_t rb = (p & kLanes) * f + 0x00800080u;
+    uint32_t ag = ((p >> 8) & kLanes) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
+    return rb | ag;
+}
+
+// Premultiplied source-over.
+inline Pixel over(Pixel dst, Pixel src) { return src + scale255(dst, 255 - (src >> 24)); }
+
+inline void put(Pixel& d, Pixel s) {
+    const uint32_t a = s >> 24;
+    if (a == 255) {
+        d = s;
+    } else if (a != 0) {
+        d = over(d, s);
+    }
+}
+
+// Clamps before converting, so NaN and huge values never reach an integer conversion.
+inline int clamp_int(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;
+    if (v > hi) return hi;
+    return int(v);
+}
+
+bool finite(std::initializer_list<double> vs) {
+    return std::all_of(vs.begin(), vs.end(), [](double v) { return std::isfinite(v); });
+}
+
+double clamp_opacity(double o) { return std::isnan(o) ? 0.0 : std::clamp(o, 0.0, 1.0); }
+
+// The premultiplied colour a shape paints with; 0 when nothing would show.
+Pixel source(Rgba c, double opacity) {
+    const auto a = uint8_t(std::lround(c.a * clamp_opacity(opacity)));
+    return premultiply({c.r, c.g, c.b, a});
+}
+
+// Rows whose centres lie in [top, bottom] (closed), clipped to the surface.
+std::pair<int, int> rows_closed(double top, double bottom, int h) {
+    return {clamp_int(std::ceil(top - 0.5), 0, h), clamp_int(std::floor(bottom - 0.5) + 1, 0, h)};
+}
+
+// Pixel-centre test helpers: the first pixel whose centre is >= a, and one past the last whose centre is
+// <= b (closed) or < b (open).
+inline double first_at_or_after(double a) { return std::ceil(a - 0.5); }
+inline double past_closed(double b) { return std::floor(b - 0.5) + 1; }
+inline double past_open(double b) { return std::ceil(b - 0.5); }
+
+void fill_span(Surface& s, int y, double x0, double x1, Pixel src) {
+    const int a = clamp_int(x0, 0, s.width());
+    const int b = clamp_int(x1, 0, s.width());
+    if (a >= b) return;
+    Pixel* row = &s.at(0, y);
+    if (src >> 24 == 255) {
+        std::fill(row + a, row + b, src);
+        return;
+    }
+    const uint32_t inv = 255 - (src >> 24);
+    for (int x = a; x < b; ++x) row[x] = src + scale255(row[x], inv);
+}
+
+// Moves the ends of a run of pixel centres by one where rounding put them on the wrong side of an exact
+// inside test.
+template <class Inside>
+std::pair<double, double> refine(double x0, double x1, Inside inside) {
+    if (inside(x0 - 1)) x0 -= 1;
+    else if (x0 < x1 && !inside(x0)) x0 += 1;
+    if (inside(x1)) x1 += 1;
+    else if (x1 > x0 && !inside(x1 - 1)) x1 -= 1;
+    return {x0, x1};
+}
+
+// A linear condition lo <= kx * px + ky * py + m <= hi on a point p; convex shapes and picture
+// footprints are intersections of two such bands.
+struct Band {
+    double kx, ky, m, lo, hi;
+    bool holds(double px, double py) const {
+        const double f = kx * px + ky * py + m;
+        return f >= lo && f <= hi;
+    }
+    // The closed interval of px that satisfies the band on the row py.
+    std::pair<double, double> solve(double py) const {
+        const double m0 = ky * py + m;
+        if (kx == 0) {
+            return m0 >= lo && m0 <= hi ? std::pair{-HUGE_VAL, HUGE_VAL} : std::pair{HUGE_VAL, -HUGE_VAL};
+        }
+        const double a = (lo - m0) / kx;
+        const double b = (hi - m0) / kx;
+        return {std::min(a, b), std::max(a, b)};
+    }
+};
+
+// The pixels of row y whose centres satisfy both bands: [first, past) as doubles.
+std::pair<double, double> band_run(const Band& p, const Band& q, int y) {
+    const double yc = y + 0.5;
+    const auto [a0, a1] = p.solve(yc);
+    const auto [b0, b1] = q.solve(yc);
+    const double x0 = first_at_or_after(std::max(a0, b0));
+    const double x1 = past_closed(std::min(a1, b1));
+    if (!(x0 < x1)) return {0, 0};
+    return refine(x0, x1, [&](double x) { return p.holds(x + 0.5, yc) && q.holds(x + 0.5, yc); });
+}
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+Box bounds(std::span<const Vec2> pts) {
+    Box b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (Vec2 p : pts) b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    return b;
+}
+
+// Paints coverage(px, py) in 0..1 times colour(px, py) over the pixels of a box (smooth shapes).
+template <class Coverage, class Colour>
+void paint_smooth(Surface& s, Box b, Coverage coverage, Colour colour) {
+    const int x0 = clamp_int(std::floor(b.x0), 0, s.width());
+    const int x1 = clamp_int(std::ceil(b.x1) + 1, 0, s.width());
+    const int y0 = clamp_int(std::floor(b.y0), 0, s.height());
+    const int y1 = clamp_int(std::ceil(b.y1) + 1, 0, s.height());
+    for (int y = y0; y < y1; ++y) {
+        Pixel* row = &s.at(0, y);
+        for (int x = x0; x < x1; ++x) {
+            const double cov = coverage(x + 0.5, y + 0.5);
+            if (cov <= 0) continue;
+            put(row[x], scale255(colour(x + 0.5, y + 0.5), uint32_t(std::lround(std::min(cov, 1.0) * 255))));
+        }
+    }
+}
+
+inline double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// Straight colours mixed linearly, t in 0..1.
+Rgba mix(Rgba a, Rgba b, double t) {
+    auto m = [t](uint8_t p, uint8_t q) { return uint8_t(std::lround(p + (q - p) * t)); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+// Polygon edge crossings of the horizontal line y, with the winding direction of each edge; an edge
+// counts when y lies in [its lower end, its upper end), so shared vertices are counted once.
+void crossings(std::span<const Vec2> pts, double y, std::vector<std::pair<double, int>>& out) {
+    out.clear();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Vec2 a = pts[i];
+        const Vec2 b = pts[(i + 1) % pts.size()];
+        if ((a.y <= y) == (b.y <= y)) continue;
+        const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+        out.push_back({x, a.y < b.y ? 1 : -1});
+    }
+    std::sort(out.begin(), out.end());
+}
+
+// Calls run(x_from, x_to) for each interval of x inside the polygon (nonzero winding) on line y.
+template <class Run>
+void polygon_runs(std::span<const Vec2> pts, double y, std::vector<std::pair<double, int>>& scratch, Run run) {
+    crossings(pts, y, scratch);
+    int winding = 0;
+    for (size_t i = 0; i + 1 < scratch.size(); ++i) {
+        winding += scratch[i].second;
+        if (winding != 0) run(scratch[i].first, scratch[i + 1].first);
+    }
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------------
+
+// Per-channel multipliers in 0..256 (256 leaves a channel unchanged) for tint and opacity.
+struct Modulate {
+    uint32_t r = 256, g = 256, b = 256, a = 256;
+    bool identity() const { return (r & g & b & a) == 256; }
+    Pixel apply(Pixel p) const {
+        auto ch = [p](int shift, uint32_t f) { return (((p >> shift & 0xff) * f + 128) >> 8) << shift; };
+        return ch(0, r) | ch(8, g) | ch(16, b) | ch(24, a);
+    }
+};
+
+Modulate modulate(Rgba tint, double opacity) {
+    const double k = tint.a / 255.0 * clamp_opacity(opacity);
+    Modulate m;
+    m.a = uint32_t(std::lround(256 * k));
+    // Colour factors never exceed the alpha factor, so the result stays a valid premultiplied pixel.
+    auto f = [&](uint8_t t) { return uint32_t(std::lround(m.a * (t / 255.0))); };
+    m.r = f(tint.r);
+    m.g = f(tint.g);
+    m.b = f(tint.b);
+    return m;
+}
+
+// The part of a surface being drawn, in its pixels.
+struct Region {
+    const Surface* s;
+    int x, y, w, h;
+    const Pixel* row(int j) const { return s->data() + size_t(y + j) * size_t(s->width()) + size_t(x); }
+};
+
+// 1:1 copy with optional mirroring; dst (dx, dy) receives region pixel (i, j) where i = ox + sx * dx.
+void blit(Surface& t, const Region& src, int left, int top, bool mirror_x, bool mirror_y, const Modulate& m) {
+    // Screen columns covered: [left, left + w) in either orientation.
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min<long long>(left + (long long)src.w, t.width());
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min<long long>(top + (long long)src.h, t.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool plain = m.identity();
+    for (int y = y0; y < y1; ++y) {
+        const int j = mirror_y ? src.h - 1 - (y - top) : y - top;
+        const Pixel* in = src.row(j);
+        Pixel* out = &t.at(0, y);
+        if (!mirror_x && plain) {
+            // Runs of opaque pixels are copied whole; everything else blends.
+            int x = x0;
+            while (x < x1) {
+                int e = x;
+                while (e < x1 && in[e - left] >> 24 == 255) ++e;
+                if (e > x) {
+                    std::memmove(out + x, in + (x - left), size_t(e - x) * sizeof(Pixel));
+                    x = e;
+                    continue;
+                }
+                const Pixel p = in[x - left];
+                if (p) out[x] = over(out[x], p);
+                ++x;
+            }
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) {
+            const Pixel p = in[mirror_x ? src.w - 1 - (x - left) : x - left];
+            put(out[x], plain ? p : m.apply(p));
+        }
+    }
+}
+
+// 16-bit lanes of a pixel, for weighted sums of up to 256 x 255 per channel.
+inline uint64_t widen(Pixel p) {
+    uint64_t e = p;
+    e = (e | e << 16) & 0x0000ffff0000ffffull;
+    return (e | e << 8) & 0x00ff00ff00ff00ffull;
+}
+inline Pixel narrow(uint64_t e) {
+    e &= 0x00ff00ff00ff00ffull;
+    e = (e | e >> 8) & 0x0000ffff0000ffffull;
+    return Pixel(e | e >> 16);
+}
+inline uint64_t lerp_lanes(uint64_t a, uint32_t wa, uint64_t b, uint32_t wb) {
+    return ((a * wa + b * wb + 0x0080008000800080ull) >> 8) & 0x00ff00ff00ff00ffull;
+}
+
+// One axis of a bilinear tap: two texel indices clamped into the region and their weights (0..256);
+// a texel outside the region gets weight 0, so the picture's edges fade out.
+struct Tap {
+    int i0, i1;
+    uint32_t w0, w1;
+};
+
+Tap tap(double u, int n) {
+    const double f = std::floor(u);
+    const int i = clamp_int(f, -2, n + 1);
+    const auto w1 = uint32_t(std::lround((u - f) * 256));
+    const uint32_t w0 = 256 - w1;
+    return {std::clamp(i, 0, n - 1), std::clamp(i + 1, 0, n - 1), (i >= 0 && i < n) ? w0 : 0,
+            (i + 1 >= 0 && i + 1 < n) ? w1 : 0};
+}
+
+inline Pixel sample(const Pixel* r0, const Pixel* r1, const Tap& tx, const Tap& ty) {
+    const uint64_t top = lerp_lanes(widen(r0[tx.i0]), tx.w0, widen(r0[tx.i1]), tx.w1);
+    const uint64_t bottom = lerp_lanes(widen(r1[tx.i0]), tx.w0, widen(r1[tx.i1]), tx.w1);
+    return narrow(lerp_lanes(top, ty.w0, bottom, ty.w1));
+}
+
+// Screen point -> region pixel coordinates: local = (ax * X + bx * Y + cx, ay * X + by * Y + cy).
+struct Inverse {
+    double ax, bx, cx, ay, by, cy;
+};
+
+// No rotation: the source column depends on the screen column only, so the taps are worked out once.
+void draw_scaled(Surface& t, const Region& src, const Inverse& inv, const Band& bu, const Band& bv,
+                 int y0, int y1, const Modulate& m) {
+    const auto [u0, u1] = bu.solve(0);
+    const auto [a, b] = refine(first_at_or_after(u0), past_closed(u1), [&](double x) { return bu.holds(x + 0.5, 0); });
+    const int x0 = clamp_int(a, 0, t.width());
+    const int x1 = clamp_int(b, 0, t.width());
+    if (x0 >= x1) return;
+    std::vector<Tap> cols(size_t(x1 - x0));
+    for (int x = x0; x < x1; ++x) cols[size_t(x - x0)] = tap(inv.ax * (x + 0.5) + inv.cx - 0.5, src.w);
+    const bool plain = m.identity();
+    for (int y = y0; y < y1; ++y) {
+        if (!bv.holds(0, y + 0.5)) continue;
+        const Tap ty = tap(inv.by * (y + 0.5) + inv.cy - 0.5, src.h);
+        const Pixel* r0 = src.row(ty.i0);
+        const Pixel* r1 = src.row(ty.i1);
+        Pixel* out = &t.at(x0, y);
+        const Tap* col = cols.data();
+        if (plain) {
+            for (int i = 0; i < x1 - x0; ++i) put(out[i], sample(r0, r1, col[i], ty));
+        } else {
+            for (int i = 0; i < x1 - x0; ++i) put(out[i], m.apply(sample(r0, r1, col[i], ty)));
+        }
+    }
+}
+
+void draw_general(Surface& t, const Region& src, const Inverse& inv, const Band& bu, const Band& bv, int y0,
+                  int y1, const Modulate& m) {
+    for (int y = y0; y < y1; ++y) {
+        const auto [fx0, fx1] = band_run(bu, bv, y);
+        const int x0 = clamp_int(fx0, 0, t.width());
+        const int x1 = clamp_int(fx1, 0, t.width());
+        Pixel* out = &t.at(0, y);
+        const double yc = y + 0.5;
+        for (int x = x0; x < x1; ++x) {
+            const double xc = x + 0.5;
+            const Tap tx = tap(inv.ax * xc + inv.bx * yc + inv.cx - 0.5, src.w);
+            const Tap ty = tap(inv.ay * xc + inv.by * yc + inv.cy - 0.5, src.h);
+            const Pixel p = sample(src.row(ty.i0), src.row(ty.i1), tx, ty);
+            put(out[x], m.identity() ? p : m.apply(p));
+        }
+    }
+}
+
+// Cosine and sine of an angle in degrees, exact at multiples of 90.
+std::pair<double, double> cos_sin(double degrees) {
+    const double r = std::fmod(degrees, 360.0);
+    static constexpr std::array<std::pair<double, double>, 4> quarter{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+    if (std::fmod(r, 90.0) == 0) return quarter[size_t((int(r / 90) + 4) % 4)];
+    const double rad = r * (3.14159265358979323846 / 180);
+    return {std::cos(rad), std::sin(rad)};
+}
+
+bool near_whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// Draws a region of a surface so that region point `origin` lands on pos, scaled and rotated about it.
+void draw_region(Surface& t, const Region& src, Vec2 origin, Vec2 pos, const DrawOptions& o) {
+    if (src.w <= 0 || src.h <= 0) return;
+    if (!finite({origin.x, origin.y, pos.x, pos.y, o.scale_x, o.scale_y, o.rotation})) return;
+    if (o.scale_x == 0 || o.scale_y == 0) return;
+    const Modulate m = modulate(o.tint, o.opacity);
+    if (m.a == 0) return;
+    // A picture drawn into itself reads from a copy.
+    if (src.s == &t) {
+        const Surface copy = *src.s;
+        draw_region(t, Region{&copy, src.x, src.y, src.w, src.h}, origin, pos, o);
+        return;
+    }
+    const auto [c, s] = cos_sin(o.rotation);
+    const double sx = o.scale_x;
+    const double sy = o.scale_y;
+    const double left = pos.x - origin.x * sx;
+    const double top = pos.y - origin.y * sy;
+    if (s == 0 && c == 1 && std::abs(sx) == 1 && std::abs(sy) == 1 && near_whole(left) && near_whole(top)) {
+        // Whole-pixel placement at natural size: texels map straight onto pixels.
+        const double l = sx > 0 ? left : left - src.w;
+        const double tp = sy > 0 ? top : top - src.h;
+        blit(t, src, clamp_int(std::round(l), -(1 << 30), 1 << 30), clamp_int(std::round(tp), -(1 << 30), 1 << 30),
+             sx < 0, sy < 0, m);
+        return;
+    }
+    // local = R(-rotation) (p - pos) / scale + origin, with R anticlockwise as seen on a y-down screen.
+    const Inverse inv{c / sx, -s / sx, origin.x - (c * pos.x - s * pos.y) / sx,
+                      s / sy, c / sy,  origin.y - (s * pos.x + c * pos.y) / sy};
+    // The footprint: where bilinear sampling can reach a texel.
+    const Band bu{inv.ax, inv.bx, inv.cx, -0.5, src.w + 0.5};
+    const Band bv{inv.ay, inv.by, inv.cy, -0.5, src.h + 0.5};
+    auto corner = [&](double lx, double ly) {
+        const double qx = (lx - origin.x) * sx;
+        const double qy = (ly - origin.y) * sy;
+        return Vec2{pos.x + c * qx + s * qy, pos.y - s * qx + c * qy};
+    };
+    const std::array<Vec2, 4> corners{corner(-0.5, -0.5), corner(src.w + 0.5, -0.5), corner(-0.5, src.h + 0.5),
+                                      corner(src.w + 0.5, src.h + 0.5)};
+    const Box b = bounds(corners);
+    const auto [y0, y1] = rows_closed(b.y0, b.y1, t.height());
+    if (s == 0) {
+        draw_scaled(t, src, inv, bu, bv, y0, y1, m);
+    } else {
+        draw_general(t, src, inv, bu, bv, y0, y1, m);
+    }
+}
+
+void append_bytes(void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+    const auto* p = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+}  // namespace
+
+// ---- Pixels and surfaces ------------------------------------------------------------------------------
+
+Pixel premultiply(Rgba c) {
+    auto ch = [a = uint32_t(c.a)](uint8_t v) { return (uint32_t(v) * a + 127) / 255; };
+    return ch(c.r) | ch(c.g) << 8 | ch(c.b) << 16 | uint32_t(c.a) << 24;
+}
+
+Rgba unpremultiply(Pixel p) {
+    const uint32_t a = p >> 24;
+    if (a == 0) return {0, 0, 0, 0};
+    auto ch = [a](uint32_t v) { return uint8_t(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
+    return {ch(p & 0xff), ch(p >> 8 & 0xff), ch(p >> 16 & 0xff), uint8_t(a)};
+}
+
+Surface::Surface(int width, int height, Pixel fill)
+    : w_(std::max(width, 0)), h_(std::max(height, 0)), px_(size_t(w_) * size_t(h_), fill) {}
+
+Rgba Surface::colour_at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
+    return unpremultiply(at(x, y));
+}
+
+void Surface::fill(Pixel p) { std::fill(px_.begin(), px_.end(), p); }
+
+Picture Picture::single(Surface s, Vec2 origin) {
+    Picture p;
+    p.frames.push_back(std::move(s));
+    p.origin = origin;
+    return p;
+}
+
+Picture Picture::centred(Surface s) {
+    const Vec2 o{s.width() / 2.0, s.height() / 2.0};
+    return single(std::move(s), o);
+}
+
+// ---- Image files ------------------------------------------------------------------------------------
+
+std::optional<Surface> decode_image(std::span<const uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
+    const int len = int(bytes.size());
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n)) return std::nullopt;
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
+    stbi_uc* rgba = stbi_load_from_memory(bytes.data(), len, &w, &h, &n, 4);
+    if (!rgba) return std::nullopt;
+    std::optional<Surface> out;
+    if (w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide) {
+        out.emplace(w, h);
+        Pixel* px = out->data();
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+            const stbi_uc* q = rgba + i * 4;
+            px[i] = premultiply({q[0], q[1], q[2], q[3]});
+        }
+    }
+    stbi_image_free(rgba);
+    return out;
+}
+
+std::vector<uint8_t> encode_png(const Surface& s) {
+    std::vector<uint8_t> out;
+    if (s.empty()) return out;
+    std::vector<uint8_t> rgba(size_t(s.width()) * size_t(s.height()) * 4);
+    for (size_t i = 0; i < size_t(s.width()) * size_t(s.height()); ++i) {
+        const Rgba c = unpremultiply(s.data()[i]);
+        std::memcpy(&rgba[i * 4], std::array<uint8_t, 4>{c.r, c.g, c.b, c.a}.data(), 4);
+    }
+    stbi_write_png_to_func(append_bytes, &out, s.width(), s.height(), 4, rgba.data(), s.width() * 4);
+    return out;
+}
+
+bool write_png(const Surface& s, const std::string& path) {
+    const std::vector<uint8_t> png = encode_png(s);
+    if (png.empty()) return false;
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(f);
+}
+
+// ---- Canvas -----------------------------------------------------------------------------------------
+
+void Canvas::clear(Rgba c) { target_->fill(premultiply(c)); }
+
+void Canvas::draw_picture(const Picture& p, int frame, Vec2 pos, const DrawOptions& o) {
+    if (frame < 0 || frame >= p.frame_count()) return;
+    const Surface& s = p.frames[size_t(frame)];
+    draw_region(*target_, Region{&s, 0, 0, s.width(), s.height()}, p.origin, pos, o);
+}
+
+// The part is rounded to whole picture pixels and clipped to the frame; rotation turns it about its
+// top-left corner.
+void Canvas::draw_picture_part(const Picture& p, int frame, Rect part, Vec2 pos, const DrawOptions& o) {
+    if (frame < 0 || frame >= p.frame_count() || !finite({part.x, part.y, part.w, part.h})) return;
+    const Surface& s = p.frames[size_t(frame)];
+    const int x0 = clamp_int(std::round(part.x), 0, s.width());
+    const int y0 = clamp_int(std::round(part.y), 0, s.height());
+    const int x1 = clamp_int(std::round(part.x + part.w), 0, s.width());
+    const int y1 = clamp_int(std::round(part.y + part.h), 0, s.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    // Where the part starts inside the frame after clipping, relative to the part's own corner.
+    const Vec2 origin{std::round(part.x) - x0, std::round(part.y) - y0};
+    draw_region(*target_, Region{&s, x0, y0, x1 - x0, y1 - y0}, origin, pos, o);
+}
+
+void Canvas::draw_surface(const Surface& s, Vec2 top_left, double opacity) {
+    if (s.empty() || !finite({top_left.x, top_left.y})) return;
+    const Modulate m = modulate({255, 255, 255, 255}, opacity);
+    if (m.a == 0) return;
+    if (&s == target_) {
+        const Surface copy = s;
+        draw_surface(copy, top_left, opacity);
+        return;
+    }
+    const int x = clamp_int(std::round(top_left.x), -(1 << 30), 1 << 30);
+    const int y = clamp_int(std::round(top_left.y), -(1 << 30), 1 << 30);
+    blit(*target_, Region{&s, 0, 0, s.width(), s.height()}, x, y, false, false, m);
+}
+
+void Canvas::draw_mask(std::span<const uint8_t> mask, int width, int height, int x, int y, Rgba c,
+                       double opacity) {
+    if (width <= 0 || height <= 0 || mask.size() / size_t(width) < size_t(height)) return;
+    const Pixel src = source(c, opacity);
+    if (!src) return;
+    Surface& t = *target_;
+    const int x0 = std::max(x, 0);
+    const int x1 = int(std::min<long long>((long long)x + width, t.width()));
+    const int y0 = std::max(y, 0);
+    const int y1 = int(std::min<long long>((long long)y + height, t.height()));
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* cov = mask.data() + size_t(row - y) * size_t(width) + size_t(x0 - x);
+        Pixel* out = &t.at(x0, row);
+        for (int i = 0; i < x1 - x0; ++i) {
+            if (cov[i]) put(out[i], scale255(src, cov[i]));
+        }
+    }
+}
+
+void Canvas::fill_rect(Rect r, Rgba c, double opacity) {
+    if (!finite({r.x, r.y, r.w, r.h}) || r.w <= 0 || r.h <= 0) return;
+    const Pixel src = source(c, opacity);
+    if (!src) return;
+    Surface& t = *target_;
+    if (smooth_) {
+        auto overlap = [](double a0, double a1, double p) { return clamp01(std::min(a1, p + 0.5) - std::max(a0, p - 0.5)); };
+        paint_smooth(t, {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1},
+                     [&](double px, double py) { return overlap(r.x, r.x + r.w, px) * overlap(r.y, r.y + r.h, py); },
+                     [src](double, double) { return src; });
+        return;
+    }
+    const int y0 = clamp_int(first_at_or_after(r.y), 0, t.height());
+    const int y1 = clamp_int(past_open(r.y + r.h), 0, t.height());
+    for (int y = y0; y < y1; ++y) fill_span(t, y, first_at_or_after(r.x), past_open(r.x + r.w), src);
+}
+
+void Canvas::fill_round_rect(Rect r, double radius, Rgba c, double opacity) {
+    if (!finite({r.x, r.y, r.w, r.h, radius}) || r.w <= 0 || r.h <= 0) return;
+    const Pixel src = source(c, opacity);
+    if (!src) return;
+    const double rad = std::clamp(radius, 0.0, std::min(r.w, r.h) / 2);
+    Surface& t = *target_;
+    const double cx = r.x + r.w / 2;
+    const double cy = r.y + r.h / 2;
+    const double hx = r.w / 2 - rad;  // half extents of the inner rectangle whose corners are the centres
+    const double hy = r.h / 2 - rad;
+    if (smooth_) {
+        paint_smooth(t, {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1},
+                     [&](double px, double py) {
+                         const double qx = std::abs(px - cx) - hx;
+                         const double qy = std::abs(py - cy) - hy;
+                         const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) +
+                                          std::min(std::max(qx, qy), 0.0) - rad;
+                         return clamp01(0.5 - d);
+                     },
+                     [src](double, double) { return src; });
+        return;
+    }
+    const int y0 = clamp_int(first_at_or_after(r.y), 0, t.height());
+    const int y1 = clamp_int(past_open(r.y + r.h), 0, t.height());
+    for (int y = y0; y < y1; ++y) {
+        // Distance of the row from the band between the corner centres; the corner disc narrows it.
+        const double dy = std::max(std::abs(y + 0.5 - cy) - hy, 0.0);
+        const double h2 = rad * rad - dy * dy;
+        if (h2 < 0) continue;
+        const double reach = hx + std::sqrt(h2);
+        fill_span(t, y, first_at_or_after(cx - reach), past_open(cx + reach), src);
+    }
+}
+
+void Canvas::fill_disc(Vec2 centre, double radius, Rgba c, double opacity) {
+    fill_disc_shaded(centre, radius, c, c, opacity);
+}
+
+void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer, double opacity) {
+    if (!finite({centre.x, centre.y, radius}) || radius < 0) return;
+    const double op = clamp_opacity(opacity);
+    const bool plain = inner == outer;
+    const Pixel flat = source(inner, op);
+    if (plain && !flat) return;
+    auto colour = [&](double px, double py) {
+        if (plain || radius == 0) return flat;
+        return source(mix(inner, outer, std::min(std::hypot(px - centre.x, py - centre.y) / radius, 1.0)), op);
+    };
+    Surface& t = *target_;
+    const double r2 = radius * radius;
+    if (smooth_) {
+        const double small = std::min(1.0, 3.14159265358979323846 * r2);  // a dot smaller than a pixel
+        paint_smooth(t, {centre.x - radius - 1, centre.y - radius - 1, centre.x + radius + 1, centre.y + radius + 1},
+                     [&](double px, double py) {
+                         return std::min(small, radius + 0.5 - std::hypot(px - centre.x, py - centre.y));
+                     },
+                     colour);
+        return;
+    }
+    const auto [y0, y1] = rows_closed(centre.y - radius, centre.y + radius, t.height());
+    for (int y = y0; y < y1; ++y) {
+        const double dy = y + 0.5 - centre.y;
+        const double h2 = r2 - dy * dy;
+        if (h2 < 0) continue;
+        const double half = std::sqrt(h2);
+        const auto inside = [&](double x) {
+            const double dx = x + 0.5 - centre.x;
+            return dx * dx + dy * dy <= r2;
+        };
+        const auto [a, b] = refine(first_at_or_after(centre.x - half), past_closed(centre.x + half), inside);
+        if (plain) {
+            fill_span(t, y, a, b, flat);
+            continue;
+        }
+        Pixel* row = &t.at(0, y);
+        for (int x = clamp_int(a, 0, t.width()), e = clamp_int(b, 0, t.width()); x < e; ++x) {
+            put(row[x], colour(x + 0.5, y + 0.5));
+        }
+    }
+}
+
+void Canvas::draw_line(Vec2 a, Vec2 b, double width, Rgba c, double opacity) {
+    if (!finite({a.x, a.y, b.x, b.y, width}) || width <= 0) return;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    const double len = std::sqrt(len2);
+    if (len2 == 0 || !std::isfinite(len2)) return;
+    const Pixel src = source(c, opacity);
+    if (!src) return;
+    const double hw = width / 2;
+    // Rectangle corners: the segment pushed out by half the width on both sides.
+    const Vec2 n{-dy / len * hw, dx / len * hw};
+    const std::array<Vec2, 4> corners{a + n, a - n, b + n, b - n};
+    Surface& t = *target_;
+    if (smooth_) {
+        Box box = bounds(corners);
+        paint_smooth(t, {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1},
+                     [&](double px, double py) {
+                         const double u = ((px - a.x) * dx + (py - a.y) * dy) / len;
+                         const double v = std::abs((py - a.y) * dx - (px - a.x) * dy) / len;
+                         const double along = std::min(clamp01(std::min(u, len - u) + 0.5), len);
+                         const double across = std::min(clamp01(hw - v + 0.5), width);
+                         return along * across;
+                     },
+                     [src](double, double) { return src; });
+        return;
+    }
+    // Along the segment: 0 <= (p - a).d <= len^2; across it: |(p - a) x d| <= hw * len.
+    const Band along{dx, dy, -(a.x * dx + a.y * dy), 0, len2};
+    const Band across{-dy, dx, a.x * dy - a.y * dx, -hw * len, hw * len};
+    const Box box = bounds(corners);
+    const auto [y0, y1] = rows_closed(box.y0, box.y1, t.height());
+    for (int y = y0; y < y1; ++y) {
+        const auto [x0, x1] = band_run(along, across, y);
+        fill_span(t, y, x0, x1, src);
+    }
+}
+
+// Filled with the nonzero winding rule; the last point joins the first.
+void Canvas::fill_polygon(std::span<const Vec2> points, Rgba c, double opacity) {
+    if (points.size() < 3) return;
+    for (Vec2 p : points) {
+        if (!finite({p.x, p.y})) return;
+    }
+    const Pixel src = source(c, opacity);
+    if (!src) return;
+    Surface& t = *target_;
+    const Box box = bounds(points);
+    std::vector<std::pair<double, int>> scratch;
+    if (!smooth_) {
+        const auto [y0, y1] = rows_closed(box.y0, box.y1, t.height());
+        for (int y = y0; y < y1; ++y) {
+            polygon_runs(points, y + 0.5, scratch, [&](double xa, double xb) {
+                fill_span(t, y, first_at_or_after(xa), past_open(xb), src);
+            });
+        }
+        return;
+    }
+    // 4 x 4 samples per pixel.
+    constexpr int kSub = 4;
+    const int x0 = clamp_int(std::floor(box.x0), 0, t.width());
+    const int x1 = clamp_int(std::ceil(box.x1) + 1, 0, t.width());
+    const int y0 = clamp_int(std::floor(box.y0), 0, t.height());
+    const int y1 = clamp_int(std::ceil(box.y1) + 1, 0, t.height());
+    if (x0 >= x1) return;
+    std::vector<int> hits(size_t(x1 - x0));
+    for (int y = y0; y < y1; ++y) {
+        std::fill(hits.begin(), hits.end(), 0);
+        for (int sub = 0; sub < kSub; ++sub) {
+            polygon_runs(points, y + (sub + 0.5) / kSub, scratch, [&](double xa, double xb) {
+                // Sample k of the row sits at x = (k + 0.5) / kSub.
+                const int k0 = clamp_int(std::ceil(xa * kSub - 0.5), x0 * kSub, x1 * kSub);
+                const int k1 = clamp_int(std::ceil(xb * kSub - 0.5), x0 * kSub, x1 * kSub);
+                for (int k = k0; k < k1; ++k) ++hits[size_t(k / kSub - x0)];
+            });
+        }
+        Pixel* row = &t.at(0, y);
+        for (int x = x0; x < x1; ++x) {
+            const int h = hits[size_t(x - x0)];
+            if (h) put(row[x], scale255(src, uint32_t(h * 255 / (kSub * kSub))));
+        }
+    }
+}
+
+}  // namespace tunas
