@@ -1,7 +1,9 @@
 // Checks the committed picture assets the app's screens rely on.
 //
 //   tunas-asset-check page <png>...       colouring pages: every region closed
-//   tunas-asset-check assets <assets dir> the whole tree: counts, sizes, closed colouring pages
+//   tunas-asset-check assets <assets dir> [<sound table>...]
+//       the whole tree: counts and sizes of pictures, closed colouring pages, and one Ogg file
+//       for every sound named in the first column of each table (and salah)
 //
 // A colouring page is black line art on a transparent background. The bucket fills through
 // everything that is not a line, so a gap in a contour lets a fill run out of its shape. To find
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -169,8 +172,38 @@ bool check_folder(const fs::path& root, const Folder& f) {
     return ok;
 }
 
-bool check_assets(const fs::path& root) {
+bool is_ogg(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    char magic[4] = {};
+    return f.read(magic, 4) && std::string(magic, 4) == "OggS";
+}
+
+// Every sound the app plays by name must be there: the first column of each table.
+bool check_sounds(const fs::path& root, const std::vector<std::string>& tables) {
     bool ok = true;
+    std::vector<std::string> names = {"salah"};
+    for (const std::string& t : tables) {
+        std::ifstream in(t);
+        if (!in) {
+            std::printf("FAIL %s: cannot read\n", t.c_str());
+            ok = false;
+        }
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#') names.push_back(line.substr(0, line.find('\t')));
+    }
+    for (const std::string& n : names) {
+        const fs::path p = root / "sounds" / (n + ".ogg");
+        if (!is_ogg(p)) {
+            std::printf("FAIL %s: missing or not Ogg\n", p.c_str());
+            ok = false;
+        }
+    }
+    std::printf("%s %zu sounds\n", ok ? "ok  " : "FAIL", names.size());
+    return ok;
+}
+
+bool check_assets(const fs::path& root, const std::vector<std::string>& tables) {
+    bool ok = check_sounds(root, tables);
     for (const Folder& f : kFolders) ok = check_folder(root, f) && ok;
     for (int i = 0; i < 16; ++i) {
         char name[32];
@@ -190,7 +223,8 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) ok = check_page(argv[i]) && ok;
         return ok ? 0 : 1;
     }
-    if (mode == "assets" && argc == 3) return check_assets(argv[2]) ? 0 : 1;
-    std::fprintf(stderr, "usage: %s page <png>... | assets <assets dir>\n", argv[0]);
+    if (mode == "assets" && argc >= 3)
+        return check_assets(argv[2], std::vector<std::string>(argv + 3, argv + argc)) ? 0 : 1;
+    std::fprintf(stderr, "usage: %s page <png>... | assets <assets dir> [<sound table>...]\n", argv[0]);
     return 2;
 }

@@ -22,7 +22,7 @@ def finish(raw_wav, ogg, trim=True, quality="1"):
         effects += ["silence", "1", "0.005", "0.3%", "reverse",
                     "silence", "1", "0.005", "0.3%", "reverse"]
     effects += ["gain", "-n", "-3", "pad", "0.03", "0.03"]
-    run(["sox", "-D", raw_wav, "-r", RATE, "-c", "1", "-b", "16", tmp] + effects)
+    run(["sox", "-R", "-D", raw_wav, "-r", RATE, "-c", "1", "-b", "16", tmp] + effects)
     serial = str(zlib.crc32(os.path.basename(ogg).encode()) & 0x7FFFFFFF)
     run(["oggenc", "-Q", "-q", quality, "--serial", serial, "-o", ogg, tmp])
     os.remove(tmp)

@@ -6,7 +6,7 @@ here only need the right content, not exact placement.
 import math
 import sys
 
-from common import (ARABIC, BRIGHT, INK, blob, emoji, outlined_text, own, polygon, star,
+from common import (ARABIC, BRIGHT, INK, blob, emoji, fitted, outlined_text, own, polygon, star,
                     svg_doc, write)
 
 LETTERS = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
@@ -143,7 +143,8 @@ def swatch(i, colour):
 
 def delman():
     # The horse walks left, pulling the cart behind it.
-    return own("delman-cart", 420, 230, 600) + emoji("1F40E", 0, 250, 520)
+    return (fitted("own:delman-cart", 330, 240, 600, 440, align="xMaxYMax")
+            + fitted("om:1F40E", 0, 180, 520, 500, align="xMinYMax"))
 
 
 def picture_body(src):

@@ -146,11 +146,11 @@ def ink_box(src):
     return _boxes[src]
 
 
-def fitted(src, x, y, w, h, extra=""):
-    """A picture scaled so its ink fills the box (x, y, w, h), centred, aspect kept."""
+def fitted(src, x, y, w, h, extra="", align="xMidYMid"):
+    """A picture scaled so its ink fills the box (x, y, w, h), aspect kept, placed by align."""
     kind, name = src.split(":", 1)
     path = emoji_path(name) if kind == "om" else os.path.join(OWN_SVG, name + ".svg")
     bx, by, bw, bh = ink_box(src)
     return (f'<svg x="{x:.1f}" y="{y:.1f}" width="{w:.1f}" height="{h:.1f}" '
-            f'viewBox="{bx} {by} {bw} {bh}" preserveAspectRatio="xMidYMid meet" {extra}>'
+            f'viewBox="{bx} {by} {bw} {bh}" preserveAspectRatio="{align} meet" {extra}>'
             f'{_inner(path)}</svg>')

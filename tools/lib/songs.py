@@ -77,11 +77,11 @@ def note(work, kind, midi, beats, spb, vol):
     if not os.path.exists(path):
         tmp = path + ".part.wav"
         if kind == "rest":
-            run(["sox", "-n", "-r", RATE, "-c", "1", "-b", "16", tmp, "trim", "0", f"{dur:.4f}"])
+            run(["sox", "-R", "-n", "-r", RATE, "-c", "1", "-b", "16", tmp, "trim", "0", f"{dur:.4f}"])
         else:
             wave = {"mel": "pluck", "bass": "sine", "pad": "triangle"}[kind]
             fade_in = {"mel": "0.005", "bass": "0.01", "pad": "0.08"}[kind]
-            run(["sox", "-n", "-r", RATE, "-c", "1", "-b", "16", tmp, "synth", f"{dur:.4f}", wave,
+            run(["sox", "-R", "-n", "-r", RATE, "-c", "1", "-b", "16", tmp, "synth", f"{dur:.4f}", wave,
                  f"{freq(midi):.3f}", "vol", str(vol), "fade", "q", fade_in, f"{dur:.4f}",
                  f"{min(0.12, dur / 3):.4f}"])
         os.replace(tmp, path)
@@ -90,7 +90,7 @@ def note(work, kind, midi, beats, spb, vol):
 
 def voice(work, parts, out):
     # sox concatenates its inputs in order.
-    run(["sox"] + parts + [out])
+    run(["sox", "-R"] + parts + [out])
 
 
 def render(name, title, key, tempo, mood, out_dir, work, seds):
@@ -114,16 +114,16 @@ def render(name, title, key, tempo, mood, out_dir, work, seds):
         tracks.append(path)
     tune = os.path.join(w, "tune.wav")
     length = sum(b for _, b in melody) * spb
-    run(["sox", "-m"] + tracks + [tune, "reverb", "20", "50", "60", "gain", "-n", "-3",
-                                  "fade", "0", f"{length:.3f}", "1.2"])
+    run(["sox", "-R", "-m"] + tracks + [tune, "reverb", "20", "50", "60", "gain", "-n", "-3",
+                                  "fade", "0", f"{length - 0.01:.3f}", "1.2"])
     spoken = os.path.join(w, "title.wav")
     speak(respell(title, seds), "id", spoken, speed="125")
     title_tr = os.path.join(w, "title22.wav")
-    run(["sox", spoken, "-r", RATE, "-c", "1", "-b", "16", title_tr, "silence", "1", "0.005",
+    run(["sox", "-R", spoken, "-r", RATE, "-c", "1", "-b", "16", title_tr, "silence", "1", "0.005",
          "0.3%", "reverse", "silence", "1", "0.005", "0.3%", "reverse", "gain", "-n", "-2",
          "pad", "0", "0.6"])
     whole = os.path.join(w, "whole.wav")
-    run(["sox", title_tr, tune, whole])
+    run(["sox", "-R", title_tr, tune, whole])
     finish(whole, os.path.join(out_dir, name + ".ogg"), trim=True, quality="0")
 
 

@@ -34,11 +34,11 @@ def salah(out, work):
     notes = []
     for i, (freq, dur) in enumerate([("622", "0.17"), ("466", "0.30")]):
         f = os.path.join(work, f"salah{i}.wav")
-        run(["sox", "-n", "-r", "22050", "-c", "1", "-b", "16", f, "synth", dur,
+        run(["sox", "-R", "-n", "-r", "22050", "-c", "1", "-b", "16", f, "synth", dur,
              "sine", freq, "fade", "q", "0.015", dur, "0.12"])
         notes.append(f)
     raw = os.path.join(work, "salah.wav")
-    run(["sox"] + notes + [raw])
+    run(["sox", "-R"] + notes + [raw])
     finish(raw, os.path.join(out, "salah.ogg"), trim=False)
 
 
