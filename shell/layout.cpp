@@ -5,11 +5,16 @@
 
 namespace tunas {
 
+namespace {
+// Whole screen units, so pictures at scale 1 land on whole pixels and draw crisp (and fast).
+Vec2 whole(double x, double y) { return {std::round(x), std::round(y)}; }
+}  // namespace
+
 std::vector<Placement> row(std::span<const std::string_view> kinds, double y, double x0, double x1) {
     std::vector<Placement> out;
     const double share = (x1 - x0) / double(std::max<size_t>(kinds.size(), 1));
     for (size_t i = 0; i < kinds.size(); ++i)
-        out.push_back({std::string(kinds[i]), {x0 + share * (double(i) + 0.5), y}});
+        out.push_back({std::string(kinds[i]), whole(x0 + share * (double(i) + 0.5), y)});
     return out;
 }
 
@@ -20,7 +25,7 @@ std::vector<Placement> grid(std::span<const std::string_view> kinds, Rect area, 
     std::vector<Placement> out;
     for (size_t i = 0; i < kinds.size(); ++i) {
         const int r = int(i) / cols, c = int(i) % cols;
-        out.push_back({std::string(kinds[i]), {area.x + cw * (c + 0.5), area.y + ch * (r + 0.5)}});
+        out.push_back({std::string(kinds[i]), whole(area.x + cw * (c + 0.5), area.y + ch * (r + 0.5))});
     }
     return out;
 }
@@ -41,7 +46,7 @@ std::vector<Vec2> fill_cells(int n, Rect area, int* cols_out, double* cell_out) 
         // The last row is centred when it is not full.
         const int in_row = std::min(best_cols, n - r * best_cols);
         const double shift = (best_cols - in_row) * best / 2;
-        out.push_back({x0 + shift + best * (c + 0.5), y0 + best * (r + 0.5)});
+        out.push_back(whole(x0 + shift + best * (c + 0.5), y0 + best * (r + 0.5)));
     }
     if (cols_out) *cols_out = best_cols;
     if (cell_out) *cell_out = best;
