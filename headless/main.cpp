@@ -1,5 +1,6 @@
 // tunas-headless: runs scenario scripts against the real app with no window.
 //   tunas-headless [--assets DIR] SCRIPT...
+//   tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]   every screen (or those named) on one picture
 // Prints one line per failed expectation and ends with "N passed, N failed"; exits 1 on any failure.
 
 #include <cstring>
@@ -8,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "headless/contact_sheet.h"
 #include "headless/scenario.h"
 
 int main(int argc, char** argv) {
     std::string assets = tunas::find_assets_folder(argv[0]);
     std::vector<std::string> scripts;
+    std::string sheet;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
             assets = argv[++i];
+        } else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc) {
+            sheet = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
             std::cerr << "usage: tunas-headless [--assets DIR] SCRIPT...   (SCRIPT may be - for stdin)\n";
             return 2;
@@ -23,6 +28,7 @@ int main(int argc, char** argv) {
             scripts.emplace_back(argv[i]);
         }
     }
+    if (!sheet.empty()) return tunas::write_png(tunas::contact_sheet(assets, scripts), sheet) ? 0 : 1;
     if (scripts.empty()) {
         std::cerr << "usage: tunas-headless [--assets DIR] SCRIPT...   (SCRIPT may be - for stdin)\n";
         return 2;

@@ -110,12 +110,16 @@ void add_screens(Game& g) {
     std::vector<Placement> writing_menu = two_choices("o_sub_tulis_1", "o_sub_tulis_2", "o_close");
     writing_menu.push_back({"o_control_1", {0, 0}});
     g.add_screen(screen("rm_sub_main2", {224, 247, 250, 255}, "writing", writing_menu));
+    // Writing pages: the page's model letters or numbers behind everything, the controls below them.
+    auto page = [&](std::string name, std::string model, std::string_view prev, std::string_view next) {
+        ScreenDef s = screen(std::move(name), {255, 255, 255, 255}, "", writing_page(prev, next));
+        s.backdrop_pictures[0] = "writing/" + model;
+        g.add_screen(std::move(s));
+    };
     for (int i = 2; i <= 10; ++i)
-        g.add_screen(screen("rm_hal_" + std::to_string(i), {255, 255, 255, 255}, "",
-                            writing_page("o_prev_bel_mem", "o_next_bel_mem")));
+        page("rm_hal_" + std::to_string(i), "huruf_" + std::to_string(i - 1), "o_prev_bel_mem", "o_next_bel_mem");
     for (int i = 2; i <= 6; ++i)
-        g.add_screen(screen("rm_angka_hal_" + std::to_string(i), {255, 255, 255, 255}, "",
-                            writing_page("o_prev_angka", "o_next_angka")));
+        page("rm_angka_hal_" + std::to_string(i), "angka_" + std::to_string(i - 1), "o_prev_angka", "o_next_angka");
 
     g.add_screen(screen("lvlMaster", {255, 255, 255, 255}, "", {{"Controller_Master", {0, 0}}}));
     g.add_screen(screen("lvlMain", {255, 255, 255, 255}, "", {{"Controller_Main", {0, 0}}}));
