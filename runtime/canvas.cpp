@@ -252,19 +252,14 @@ void blit(Surface& t, const Region& src, int left, int top, bool mirror_x, bool 
         const Pixel* in = src.row(j);
         Pixel* out = &t.at(0, y);
         if (!mirror_x && plain) {
-            // Runs of opaque pixels are copied whole; everything else blends.
-            int x = x0;
-            while (x < x1) {
-                int e = x;
-                while (e < x1 && in[e - left] >> 24 == 255) ++e;
-                if (e > x) {
-                    std::memmove(out + x, in + (x - left), size_t(e - x) * sizeof(Pixel));
-                    x = e;
-                    continue;
-                }
-                const Pixel p = in[x - left];
-                if (p) out[x] = over(out[x], p);
-                ++x;
+            // Opaque rows are copied whole; anything else blends pixel by pixel.
+            const Pixel* from = in + (x0 - left);
+            uint32_t all = 0xffffffffu;
+            for (int i = 0; i < x1 - x0; ++i) all &= from[i];
+            if (all >> 24 == 255) {
+                std::memcpy(out + x0, from, size_t(x1 - x0) * sizeof(Pixel));
+            } else {
+                for (int i = 0; i < x1 - x0; ++i) put(out[x0 + i], from[i]);
             }
             continue;
         }
