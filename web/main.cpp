@@ -335,13 +335,14 @@ EMSCRIPTEN_KEEPALIVE const char* tunas_test_voices() {
     return tunas::web::hook_text(std::move(out));
 }
 
-// "x y w h" of the first entity of the kind as drawn, in screen units; empty when there is none.
+// "x y w h" of the first entity of the kind as drawn, in screen units (an empty box at its position
+// when it has no picture); empty when there is none.
 EMSCRIPTEN_KEEPALIVE const char* tunas_test_entity_box(const char* kind) {
     const tunas::Entity* e = g_app->game.first(kind);
-    const auto box = e ? e->drawn_bounds() : std::nullopt;
-    if (!box) return tunas::web::hook_text("");
-    return tunas::web::hook_text(std::to_string(box->x) + " " + std::to_string(box->y) + " " +
-                                 std::to_string(box->w) + " " + std::to_string(box->h));
+    if (!e) return tunas::web::hook_text("");
+    const auto box = e->drawn_bounds().value_or(tunas::Rect{e->pos.x, e->pos.y, 0, 0});
+    return tunas::web::hook_text(std::to_string(box.x) + " " + std::to_string(box.y) + " " +
+                                 std::to_string(box.w) + " " + std::to_string(box.h));
 }
 
 EMSCRIPTEN_KEEPALIVE int tunas_test_call_count(const char* name) { return g_app->game.call_count(name); }
