@@ -86,6 +86,8 @@ class Frontend {
     void make_texture();
     Vec2 from_window(double x, double y) const;
     Vec2 from_touch(const SDL_TouchFingerEvent& f) const;
+    void handle_button(const SDL_MouseButtonEvent& b);
+    void handle_finger(const SDL_TouchFingerEvent& f);
     void handle_window(const SDL_WindowEvent& w);
     void handle_key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
@@ -141,44 +143,52 @@ bool Frontend::handle(const SDL_Event& e) {
         case SDL_KEYUP:
             if (e.key.keysym.sym != SDLK_F11) input_.key_up();
             break;
-        // Touches also arrive as mouse events from SDL_TOUCH_MOUSEID; the finger events carry them.
+        // Touches can also arrive as mouse events from SDL_TOUCH_MOUSEID (the hint above asks SDL not to
+        // make them, not every platform listens); the finger events carry touches, once.
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
                 input_.pointer_move(last_pointer_ = from_window(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const auto& b = e.button;
-            if (b.which == SDL_TOUCH_MOUSEID || finger_) break;
-            last_pointer_ = from_window(b.x, b.y);
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (b.button == SDL_BUTTON_MIDDLE && down) input_.middle_press();
-            if (b.button != SDL_BUTTON_LEFT) break;
-            mouse_down_ = down;
-            down ? input_.pointer_down(last_pointer_) : input_.pointer_up(last_pointer_);
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && !finger_) handle_button(e.button);
             break;
-        }
         case SDL_MOUSEWHEEL:
             if (e.wheel.which != SDL_TOUCH_MOUSEID)
                 input_.wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
             break;
         case SDL_FINGERDOWN:
-            if (finger_ || mouse_down_) break;
-            finger_ = e.tfinger.fingerId;
-            input_.pointer_down(last_pointer_ = from_touch(e.tfinger));
-            break;
         case SDL_FINGERMOTION:
-            if (finger_ == e.tfinger.fingerId) input_.pointer_move(last_pointer_ = from_touch(e.tfinger));
-            break;
         case SDL_FINGERUP:
-            if (finger_ != e.tfinger.fingerId) break;
-            finger_.reset();
-            input_.pointer_up(last_pointer_ = from_touch(e.tfinger));
+            handle_finger(e.tfinger);
             break;
         default:
             break;
     }
     return true;
+}
+
+void Frontend::handle_button(const SDL_MouseButtonEvent& b) {
+    last_pointer_ = from_window(b.x, b.y);
+    const bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    if (b.button == SDL_BUTTON_MIDDLE && down) input_.middle_press();
+    if (b.button != SDL_BUTTON_LEFT) return;
+    mouse_down_ = down;
+    down ? input_.pointer_down(last_pointer_) : input_.pointer_up(last_pointer_);
+}
+
+// The first finger down is the pointer until it lifts; other fingers are ignored.
+void Frontend::handle_finger(const SDL_TouchFingerEvent& f) {
+    if (f.type == SDL_FINGERDOWN && !finger_ && !mouse_down_) {
+        finger_ = f.fingerId;
+        input_.pointer_down(last_pointer_ = from_touch(f));
+    }
+    if (finger_ != f.fingerId) return;
+    if (f.type == SDL_FINGERMOTION) input_.pointer_move(last_pointer_ = from_touch(f));
+    if (f.type == SDL_FINGERUP) {
+        finger_.reset();
+        input_.pointer_up(last_pointer_ = from_touch(f));
+    }
 }
 
 void Frontend::handle_window(const SDL_WindowEvent& w) {
