@@ -1,0 +1,18 @@
+#!/bin/sh
+# Prints the browser build's figures (download size, time to first frame, frame cost) beside the
+# desktop build's frame cost when build/default/bench/tunas-bench exists. Figures, not checks.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+out="$repo/build/web"
+
+[ -d "$here/node_modules/playwright-core" ] || (cd "$here" && npm ci --no-audit --no-fund)
+"$here/build.sh" >/dev/null
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/site" >"$out/serve.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT INT TERM
+sleep 1
+TUNAS_URL="http://127.0.0.1:$port/" TUNAS_SITE="$out/site" TUNAS_DESKTOP_BENCH="$repo/build/default/bench/tunas-bench" \
+  node "$here/bench.mjs"
