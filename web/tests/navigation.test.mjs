@@ -1,7 +1,7 @@
 // Moving between screens on the page: mouse and finger taps land on the entity under them through the
 // letterbox, and the back key reaches the screens that listen for it.
 import {
-  DESKTOP, PHONE, TO_LETTER_CARDS, check, entity, openApp, screen, skip, tap, waitScreen, walk,
+  DESKTOP, PHONE, TO_LETTER_CARDS, check, entity, openApp, screen, skip, tap, waitFirstFrame, waitScreen, walk,
 } from './lib.mjs';
 
 const BACK_BY_CLOSE_BUTTONS = [['o_close_huruf', 'rm_sub_main_huruf'], ['o_close_1', 'rm_main']];
@@ -77,6 +77,28 @@ export const tests = [
           await waitScreen(page, 'rm_main');
         }
         check(page.url() === address, `Backspace left the page for ${page.url()}`);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'ending the app stops its frames, and the page that cannot close offers to start again',
+    async run(browser) {
+      const { context, page } = await openApp(browser, DESKTOP);
+      try {
+        await tap(page, 'o_close_iklanlagu');
+        await page.waitForFunction(() => document.body.classList.contains('ended'), null, { timeout: 2000 });
+        check((await page.evaluate(() => tunasTest.callCount('end_app'))) === 1, 'end_app was not called once');
+        const frames = await page.evaluate(async () => {
+          tunasTest.timingReset();
+          await new Promise((r) => setTimeout(r, 200));
+          return tunasTest.timing().frames;
+        });
+        check(frames === 0, `${frames} frames ran after the end`);
+        await Promise.all([page.waitForEvent('load'), page.click('#again')]);
+        await waitFirstFrame(page);
+        check((await screen(page)) === 'rm_mulai', `started again on ${await screen(page)}`);
       } finally {
         await context.close();
       }
