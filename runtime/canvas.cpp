@@ -380,7 +380,9 @@ void draw_region(Surface& t, const Region& src, Vec2 origin, Vec2 pos, const Dra
         draw_region(t, Region{&copy, src.x, src.y, src.w, src.h}, origin, pos, o);
         return;
     }
-    const auto [c, s] = cos_sin(o.rotation);
+    // Plain locals: the corner lambda below captures them (clang 14 cannot capture structured bindings).
+    const std::pair<double, double> turn = cos_sin(o.rotation);
+    const double c = turn.first, s = turn.second;
     const double sx = o.scale_x;
     const double sy = o.scale_y;
     const double left = pos.x - origin.x * sx;

@@ -208,7 +208,9 @@ uint32_t u32(const uint8_t* p) { return uint32_t(u16(p)) | (uint32_t(u16(p + 2))
 float pcm8(const uint8_t* p) { return float(int(p[0]) - 128) / 128.0f; }
 float pcm16(const uint8_t* p) { return float(int16_t(u16(p))) / 32768.0f; }
 float float32(const uint8_t* p) {
-    const float v = std::bit_cast<float>(u32(p));
+    const uint32_t bits = u32(p);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);  // the browser's standard library has no std::bit_cast
     return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
 }
 
