@@ -98,7 +98,7 @@ const Picture& card_picture(Game& g, std::string_view kind, int size) {
 // ---- Pulse counters and timers
 
 size_t counter_index(std::string_view name) {
-    const auto it = std::ranges::find(kPulseCounterNames, name);
+    const auto it = std::find(kPulseCounterNames.begin(), kPulseCounterNames.end(), name);
     return size_t(it - kPulseCounterNames.begin());
 }
 

@@ -157,7 +157,8 @@ std::span<const CardSet> card_sets() {
 }
 
 const CardSet* card_set(std::string_view category) {
-    const auto it = std::ranges::find(kSets, category, &CardSet::category);
+    const auto it =
+        std::find_if(kSets.begin(), kSets.end(), [&](const CardSet& s) { return s.category == category; });
     return it == kSets.end() ? nullptr : &*it;
 }
 
