@@ -1,5 +1,8 @@
 #include "quiz/reward.h"
 
+#include <array>
+#include <cmath>
+
 #include "content/categories.h"
 #include "shell/app_state.h"
 #include "shell/art.h"
@@ -8,19 +11,125 @@ namespace tunas {
 
 namespace {
 
+constexpr int kRanks = 5;
+constexpr double kPi = 3.14159265358979323846;
+constexpr Vec2 kMedalAt{640, 205};
+constexpr Vec2 kStarsAt{640, 430};
+constexpr Vec2 kCloseAt{640, 605};
+constexpr double kCloseScale = 1.3;  // the "play again" button stands out at 156 units
+constexpr int kMedalSize = 300;
+
+// Gold, silver, bronze, then two bright friendly colours: every child gets a medal.
+constexpr std::array<Rgba, kRanks> kMedalColours = {{{255, 193, 7, 255},
+                                                     {176, 190, 197, 255},
+                                                     {205, 127, 50, 255},
+                                                     {79, 195, 247, 255},
+                                                     {129, 199, 132, 255}}};
+constexpr Rgba kRibbonLeft{229, 57, 53, 255};
+constexpr Rgba kRibbonRight{30, 136, 229, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+
+Rgba lighter(Rgba c) {
+    return {uint8_t(c.r + (255 - c.r) / 2), uint8_t(c.g + (255 - c.g) / 2), uint8_t(c.b + (255 - c.b) / 2), 255};
+}
+Rgba darker(Rgba c) { return {uint8_t(c.r * 0.75), uint8_t(c.g * 0.75), uint8_t(c.b * 0.75), 255}; }
+
+std::vector<Vec2> star(Vec2 centre, double outer, double inner) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer;
+        const double a = -kPi / 2 + i * kPi / 5;
+        pts.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return pts;
+}
+
+// A round medal on two ribbons with a big white star.
+Picture medal(Rgba colour) {
+    const double s = kMedalSize;
+    Surface surface(kMedalSize, kMedalSize);
+    Canvas c(surface);
+    c.set_smooth_shapes(true);
+    const Vec2 left[] = {{s * 0.30, 0}, {s * 0.48, 0}, {s * 0.58, s * 0.45}, {s * 0.40, s * 0.45}};
+    const Vec2 right[] = {{s * 0.52, 0}, {s * 0.70, 0}, {s * 0.60, s * 0.45}, {s * 0.42, s * 0.45}};
+    c.fill_polygon(left, kRibbonLeft);
+    c.fill_polygon(right, kRibbonRight);
+    const Vec2 mid{s / 2, s * 0.62};
+    const double r = s * 0.36;
+    c.fill_disc(mid, r, darker(colour));
+    c.fill_disc_shaded(mid, r * 0.9, lighter(colour), colour);
+    const std::vector<Vec2> points = star(mid, r * 0.62, r * 0.27);
+    c.fill_polygon(points, kWhite);
+    return Picture::centred(std::move(surface));
+}
+
 class RewardClose : public Entity {
 public:
-    void on_create(Game& g) override { picture = &ui_picture(g, "next"); }
+    void on_create(Game& g) override {
+        picture = &ui_picture(g, "next");
+        scale_x = scale_y = kCloseScale;
+    }
     void on_tap(Game& g) override {
         g.ads().remove_banner();
         if (const Category* c = category_by_code(state(g).pilihform)) g.go_to_screen(c->quiz_screen);
     }
 };
 
+// The stars of the result (five for the best screen, one for the last), bobbing gently.
+class RewardStars : public Entity {
+public:
+    explicit RewardStars(int rank) : rank_(rank) {}
+    void on_create(Game& g) override {
+        picture = &g.picture("ui/stars_" + std::to_string(kRanks + 1 - rank_));
+        base_ = pos;
+    }
+    void on_frame(Game&) override {
+        ++frames_;
+        pos.y = base_.y + 10 * std::sin(frames_ * 2 * kPi / 90);
+    }
+
+private:
+    int rank_;
+    Vec2 base_;
+    int frames_ = 0;
+};
+
+// The medal of the result, rocking slowly from side to side.
+class RewardMedal : public Entity {
+public:
+    explicit RewardMedal(int rank) : rank_(rank) {}
+    void on_create(Game& g) override {
+        const std::string name = "quiz/medal_" + std::to_string(rank_);
+        if (g.picture(name).frames.empty()) g.define_picture(name, medal(kMedalColours[size_t(rank_ - 1)]));
+        picture = &g.picture(name);
+    }
+    void on_frame(Game&) override {
+        ++frames_;
+        rotation = 6 * std::sin(frames_ * 2 * kPi / 120);
+    }
+
+private:
+    int rank_;
+    int frames_ = 0;
+};
+
+std::string stars_kind(int rank) { return "o_bintang_hadiah_" + std::to_string(rank); }
+std::string medal_kind(int rank) { return "o_medali_hadiah_" + std::to_string(rank); }
+
 }  // namespace
 
-void register_reward_kinds(Game& g) { g.kinds().add<RewardClose>("o_close_hadiah_huruf"); }
+void register_reward_kinds(Game& g) {
+    g.kinds().add<RewardClose>("o_close_hadiah_huruf");
+    for (int rank = 1; rank <= kRanks; ++rank) {
+        g.kinds().add(stars_kind(rank), [rank] { return std::make_unique<RewardStars>(rank); });
+        g.kinds().add(medal_kind(rank), [rank] { return std::make_unique<RewardMedal>(rank); });
+    }
+}
 
-std::vector<Placement> reward_screen_entities(int) { return {{"o_close_hadiah_huruf", {640, 580}}}; }
+std::vector<Placement> reward_screen_entities(int rank) {
+    return {{medal_kind(rank), kMedalAt}, {stars_kind(rank), kStarsAt}, {"o_close_hadiah_huruf", kCloseAt}};
+}
+
+std::string reward_screen(int rank) { return "rm_hadiah_huruf_" + std::to_string(rank); }
 
 }  // namespace tunas

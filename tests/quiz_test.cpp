@@ -1,0 +1,513 @@
+// The listening quizzes, played frame by frame through the headless app: the first prompt, the answer
+// buttons and the prompt lookup, the clock and the end of a quiz, the reward screens and the content.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/categories.h"
+#include "content/quiz.h"
+#include "headless/headless_app.h"
+
+namespace tunas {
+namespace {
+
+constexpr int kTick = 60;
+
+// Frames counted from the opening of a quiz screen at which tick t comes.
+constexpr int tick_frame(int t) { return 1 + kTick * (t - 1); }
+
+const QuizContent& content(int code) { return *quiz_content(code); }
+const std::string& sound_of(int code, int item) { return content(code).items[size_t(item - 1)].sound; }
+const std::string& button_of(int code, int item) { return content(code).items[size_t(item - 1)].button; }
+
+// One quiz screen opened in a fresh app, with every prompt of its category lasting `prompt_frames`.
+struct QuizRun {
+    explicit QuizRun(int code, int prompt_frames = 1, uint64_t seed = 1, std::string assets = default_assets_folder())
+        : app(assets), code(code) {
+        for (const QuizItem& i : content(code).items)
+            app.game().mixer().set_length(i.sound, int64_t(prompt_frames) * kSamplesPerFrame);
+        app.game().random().reseed(seed);
+        app.start(category_by_code(code)->quiz_screen);
+    }
+    Game& g() { return app.game(); }
+    AppState& vars() { return app.vars(); }
+    void tap_item(int item) { ASSERT_TRUE(app.tap(button_of(code, item))); }
+    // The prompts of this category started in the frame just run.
+    std::vector<int> prompts_started() {
+        std::vector<int> out;
+        for (const VoiceInfo& v : g().mixer().voices())
+            if (v.position == kSamplesPerFrame)
+                for (size_t i = 0; i < content(code).items.size(); ++i)
+                    if (content(code).items[i].sound == v.sound) out.push_back(int(i) + 1);
+        return out;
+    }
+    // The prompt sounds of this category now playing, as item numbers.
+    std::set<int> prompts_playing() {
+        std::set<int> out;
+        for (size_t i = 0; i < content(code).items.size(); ++i)
+            if (g().sound_playing(content(code).items[i].sound)) out.insert(int(i) + 1);
+        return out;
+    }
+    HeadlessApp app;
+    int code;
+};
+
+TEST(QuizTimeline, TheFirstPromptPlaysInFrameOneAndNeverAgain) {
+    for (const QuizContent& q : quiz_contents()) {
+        SCOPED_TRACE(q.controller);
+        QuizRun run(q.code, 30);
+        // Opened again over a count left by another screen: the controller starts it afresh.
+        run.vars().time = 77;
+        run.app.start(category_by_code(q.code)->quiz_screen);
+        EXPECT_EQ(run.vars().time, 0);
+        EXPECT_TRUE(run.prompts_playing().empty());
+        run.app.frames(1);
+        const std::vector<int> first = run.prompts_started();
+        ASSERT_EQ(first.size(), 1u);
+        const std::vector<int> listed = first_prompt_items(q);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), first[0]), listed.end());
+        EXPECT_EQ(run.vars().nomorjawab, first[0]);
+        EXPECT_EQ(run.vars().time, 1);
+        for (int f = 2; f <= tick_frame(3); ++f) {
+            run.app.frames(1);
+            ASSERT_TRUE(run.prompts_started().empty()) << "frame " << f;
+            ASSERT_EQ(run.vars().time, 1 + (f - 1) / kTick) << "frame " << f;
+        }
+    }
+}
+
+TEST(QuizTimeline, TheClockShows59FirstAnd0ForTheLastSixtyFrames) {
+    QuizRun run(1);
+    EXPECT_EQ(run.vars().waktu, 60);
+    for (int f = 1; f < tick_frame(61); ++f) {
+        run.app.frames(1);
+        ASSERT_EQ(run.g().screen_name(), "rm_huruf_tanya") << "frame " << f;
+        // The value drawn in frame f.
+        ASSERT_EQ(run.vars().waktu, 60 - (1 + (f - 1) / kTick)) << "frame " << f;
+        if (f >= tick_frame(61) - kTick) {
+            ASSERT_EQ(run.vars().waktu, 0) << "frame " << f;
+        }
+    }
+    EXPECT_EQ(run.g().call_count("message"), 0);
+    run.app.frames(1);  // tick 61
+    EXPECT_EQ(run.vars().waktu, -1);
+    EXPECT_EQ(run.g().screen_name(), "rm_hadiah_huruf_5");
+    EXPECT_EQ(run.g().call_count("message", "Maaf waktunya sudah habis ya..."), 1);
+}
+
+// The right answers standing at one tick, and where that tick leads. The time limit is reached by
+// leaving 0 on the clock before a tick (the whole minute is played out in QuizTimeline).
+TEST(QuizEnd, TheCountAtATickChoosesTheRewardScreen) {
+    constexpr int kLimit = 61;
+    struct Row {
+        int right;
+        int tick;
+        const char* screen;  // nullptr: the quiz goes on
+        bool message;
+    };
+    const Row rows[] = {
+        {0, kLimit, "rm_hadiah_huruf_5", true},   {4, kLimit, "rm_hadiah_huruf_5", true},
+        {5, kLimit, "rm_hadiah_huruf_4", true},   {9, kLimit, "rm_hadiah_huruf_4", true},
+        {10, kLimit, "rm_hadiah_huruf_3", true},  {14, kLimit, "rm_hadiah_huruf_3", true},
+        {15, kLimit, "rm_hadiah_huruf_2", true},  {19, kLimit, "rm_hadiah_huruf_2", true},
+        {20, kLimit, "rm_hadiah_huruf_1", false}, {27, kLimit, "rm_hadiah_huruf_1", false},
+        {20, 2, "rm_hadiah_huruf_1", false},      {21, 30, "rm_hadiah_huruf_1", false},
+        {19, 2, nullptr, false},                  {19, 60, nullptr, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("right answers " + std::to_string(r.right) + " at tick " + std::to_string(r.tick));
+        QuizRun run(4);
+        run.app.frames(tick_frame(std::min(r.tick, 3)) - 1);
+        ASSERT_EQ(run.g().screen_name(), "rm_bentuk_tanya");
+        run.vars().waktu = 60 - (r.tick - 1);
+        run.vars().jawabbenar = r.right;
+        run.app.frames(1);
+        EXPECT_EQ(run.vars().waktu, 60 - r.tick);
+        EXPECT_EQ(run.g().screen_name(), r.screen ? r.screen : "rm_bentuk_tanya");
+        EXPECT_EQ(run.g().call_count("message", "Maaf waktunya sudah habis ya..."), r.message ? 1 : 0);
+        EXPECT_EQ(run.g().message_open(), r.message);
+    }
+}
+
+TEST(QuizEnd, TheTwentiethRightAnswerBetweenTicksWaitsForTheNextTick) {
+    QuizRun run(9);
+    run.app.frames(tick_frame(3));
+    run.vars().jawabbenar = 19;
+    run.tap_item(run.vars().nomorjawab);  // 19 -> 20
+    run.tap_item(run.vars().nomorjawab);  // 20 -> 21: still counted while the quiz goes on
+    EXPECT_EQ(run.vars().jawabbenar, 21);
+    while (run.g().frame_number() < tick_frame(4) - 1) {
+        run.app.frames(1);
+        ASSERT_EQ(run.g().screen_name(), "rm_musik_tanya");
+    }
+    run.app.frames(1);
+    EXPECT_EQ(run.g().screen_name(), "rm_hadiah_huruf_1");
+    EXPECT_EQ(run.g().call_count("message"), 0);
+}
+
+// A right answer on `k` while its own prompt still plays, in a quiz whose lookup is ascending.
+TEST(QuizLookup, OverlappingPromptsFollowTheLowestPlayingItem) {
+    struct Row {
+        const char* name;
+        int code;
+        int k;
+        bool expect_k_held;  // the lookup finds k's prompt before the new one
+    };
+    const Row rows[] = {
+        {"k lower than every new prompt", 9, 1, true},
+        {"k higher than every new prompt", 9, 12, false},
+        {"numbers: the button of 1 leaves 1 out", 3, 1, false},
+        {"fruit: anggur's button may ask anggur again", 6, 1, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            QuizRun run(r.code, 1, seed);
+            run.app.frames(2);  // the first prompt has ended
+            ASSERT_TRUE(run.prompts_playing().empty());
+            run.g().mixer().set_length(sound_of(r.code, r.k), 100 * kSamplesPerFrame);
+            run.g().play_sound(sound_of(r.code, r.k));
+            run.vars().nomorjawab = r.k;
+            run.tap_item(r.k);
+            ASSERT_EQ(run.vars().jawabbenar, 1);
+            if (r.expect_k_held) {
+                EXPECT_EQ(run.vars().nomorjawab, r.k) << "seed " << seed;
+            } else {
+                EXPECT_NE(run.vars().nomorjawab, r.k) << "seed " << seed;
+                EXPECT_NE(run.vars().nomorjawab, 0) << "seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(QuizLookup, WhileKIsHeldTheNewPromptsPictureIsWrongAndKIsRightAgain) {
+    QuizRun run(7, 1, 5);
+    run.app.frames(2);
+    run.g().mixer().set_length(sound_of(7, 1), 100 * kSamplesPerFrame);
+    run.g().play_sound(sound_of(7, 1));
+    run.vars().nomorjawab = 1;
+    run.g().mixer().set_length(sound_of(7, 1), 100 * kSamplesPerFrame);
+    // The new prompt has to outlast the tap to be seen; every other prompt lasts long now.
+    for (int i = 2; i <= 15; ++i) run.g().mixer().set_length(sound_of(7, i), 100 * kSamplesPerFrame);
+    run.tap_item(1);
+    const std::set<int> playing = run.prompts_playing();
+    ASSERT_EQ(playing.size(), 2u);
+    const int p = *playing.rbegin();
+    EXPECT_EQ(run.vars().nomorjawab, 1);
+    run.tap_item(p);
+    EXPECT_TRUE(run.g().sound_playing("salah"));
+    EXPECT_EQ(run.vars().jawabbenar, 1);
+    EXPECT_EQ(run.vars().nomorjawab, 1);
+    run.tap_item(1);
+    EXPECT_EQ(run.vars().jawabbenar, 2);
+}
+
+TEST(QuizLookup, AnOlderPromptOfALowerItemStillTakesPart) {
+    // Numbers item 2 looks for every item: a prompt of 1 left playing holds the quiz at 1.
+    QuizRun run(3, 1, 3);
+    run.app.frames(2);
+    run.g().mixer().set_length("sound1", 100 * kSamplesPerFrame);
+    run.g().play_sound("sound1");
+    run.vars().nomorjawab = 2;
+    run.tap_item(2);
+    EXPECT_EQ(run.vars().nomorjawab, 1);
+}
+
+TEST(QuizAnswer, AWrongTapPlaysSalahAndChangesNothing) {
+    QuizRun run(5, 1, 11);
+    run.app.frames(2);
+    const int expected = run.vars().nomorjawab;
+    ASSERT_GE(expected, 1);
+    const int wrong = expected == 1 ? 2 : 1;
+    run.app.press(*run.app.centre_of(button_of(5, wrong)));
+    run.app.frames(1);
+    EXPECT_TRUE(run.g().sound_playing("salah"));
+    EXPECT_TRUE(run.prompts_started().empty()) << "the prompt is not repeated";
+    run.app.release();
+    run.app.frames(1);
+    run.tap_item(wrong);
+    EXPECT_EQ(run.vars().jawabbenar, 0);
+    EXPECT_EQ(run.vars().nomorjawab, expected);
+    int salah = 0;
+    for (const VoiceInfo& v : run.g().mixer().voices()) salah += v.sound == "salah";
+    EXPECT_EQ(salah, 2) << "each wrong tap starts a voice of its own";
+    run.tap_item(expected);
+    EXPECT_EQ(run.vars().jawabbenar, 1);
+}
+
+TEST(QuizAnswer, WithNoPromptPlayingTheFirstQuizExpectsNothing) {
+    // An assets folder without recordings: no prompt starts, as when a sound fails to.
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tunas-quiz-no-assets";
+    std::filesystem::create_directories(empty);
+    HeadlessApp app(empty.string());
+    app.game().set_placeholder_sounds(false);
+    app.start("rm_huruf_tanya");
+    app.frames(2);
+    EXPECT_EQ(app.vars().nomorjawab, 0);
+    for (char c : std::string("ACZ")) {
+        ASSERT_TRUE(app.tap(std::string("o_") + c + "_tanya"));
+        EXPECT_EQ(app.vars().jawabbenar, 0);
+    }
+    // The expected item of a quiz before stays expected.
+    app.vars().nomorjawab = 3;
+    ASSERT_TRUE(app.tap("o_C_tanya"));
+    EXPECT_EQ(app.vars().jawabbenar, 1);
+    EXPECT_EQ(app.vars().nomorjawab, 3);
+}
+
+// Right answers on anggur again and again: the next prompt is never alpukat and may be anggur.
+TEST(QuizAnswer, AnggurNeverLeadsToAlpukat) {
+    QuizRun run(6, 1, 21);
+    run.app.frames(2);
+    std::map<int, int> asked;
+    for (int i = 0; i < 300; ++i) {
+        run.vars().nomorjawab = 1;
+        run.vars().jawabbenar = 0;
+        run.tap_item(1);
+        ASSERT_EQ(run.vars().jawabbenar, 1);
+        ++asked[run.vars().nomorjawab];
+    }
+    EXPECT_EQ(asked.count(2), 0u);
+    for (int item : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_GT(asked[item], 5) << item;
+}
+
+// The first prompt over many quizzes, seeded: an entry listed twice (kho, 3, jeruk) comes twice as often
+// as a single one, and the vehicles' twelve come evenly.
+TEST(QuizFirstPrompt, EntriesAreDrawnInProportionToTheirRepeats) {
+    constexpr int kQuizzes = 1000;
+    for (int code : {2, 3, 4, 6, 8}) {
+        const QuizContent& q = content(code);
+        SCOPED_TRACE(q.controller);
+        HeadlessApp app(default_assets_folder());
+        app.game().random().reseed(uint64_t(code) * 7919);
+        std::map<int, int> seen;
+        for (int i = 0; i < kQuizzes; ++i) {
+            app.game().stop_all_sounds();
+            app.start(category_by_code(code)->quiz_screen);
+            app.frames(1);
+            ++seen[app.vars().nomorjawab];
+        }
+        std::map<int, int> entries;
+        for (int item : first_prompt_items(q)) ++entries[item];
+        for (const auto& [item, n] : seen) EXPECT_TRUE(entries.count(item)) << "item " << item << " is not listed";
+        for (const auto& [item, times] : entries) {
+            const double expected = double(kQuizzes) * times / double(q.first_prompts.size());
+            EXPECT_NEAR(seen[item], expected, expected * 0.5) << "item " << item;
+        }
+        if (code != 4 && code != 8) {
+            const auto twice = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.second == 2; });
+            ASSERT_NE(twice, entries.end());
+            // Against the mean of the single entries, which is far steadier than any one of them.
+            double singles = 0;
+            for (const auto& [item, times] : entries)
+                if (times == 1) singles += seen[item];
+            singles /= double(entries.size() - 1);
+            EXPECT_NEAR(seen[twice->first] / singles, 2.0, 0.5);
+        }
+    }
+}
+
+// Every category's items, first-prompt list, pools and lookups, written out.
+TEST(QuizContentTable, EveryCategoryAsListed) {
+    struct Row {
+        int code;
+        const char* controller;
+        int items;
+        std::vector<int> first;  // item numbers
+    };
+    const Row rows[] = {
+        {1, "o_tanya_huruf", 26, {3, 1, 26, 4, 7, 6, 2, 14, 11, 18, 19, 21, 22, 25, 8}},
+        {2, "o_tanya_huruf_new", 29, {3, 5, 1, 4, 2, 19, 28, 18, 25, 26, 6, 7, 23, 24, 7}},
+        {3, "o_tanya_angka", 20, {3, 9, 10, 11, 20, 3, 7, 15, 18, 5, 4, 1, 13, 19, 17}},
+        {4, "o_bentuk_tanya_1", 16, {11, 6, 9, 1, 7, 12}},
+        {5, "o_tanya_warna", 16, {2, 4, 6, 8, 10, 12, 14, 16, 15, 1, 3}},
+        {6, "o_tanya_buah", 15, {1, 4, 8, 9, 6, 3, 13, 7, 11, 4, 14, 15}},
+        {7, "o_tanya_hewan", 15, {11, 2, 12, 6, 8, 4, 14, 15, 9, 5, 10, 7, 13}},
+        {8, "o_tanya_transport", 12, {2, 1, 12, 9, 7, 11, 5, 4, 6, 8, 10, 3}},
+        {9, "o_tanya_alat_musik", 12, {3, 9, 10, 11, 7, 5, 4, 1}},
+    };
+    ASSERT_EQ(quiz_contents().size(), std::size(rows));
+    const std::filesystem::path assets = default_assets_folder();
+    for (const Row& r : rows) {
+        const QuizContent& q = content(r.code);
+        SCOPED_TRACE(r.controller);
+        EXPECT_EQ(q.code, r.code);
+        EXPECT_EQ(q.controller, r.controller);
+        ASSERT_EQ(int(q.items.size()), r.items);
+        EXPECT_EQ(first_prompt_items(q), r.first);
+        std::set<std::string> sounds, buttons;
+        for (int item = 1; item <= r.items; ++item) {
+            const QuizItem& it = q.items[size_t(item - 1)];
+            sounds.insert(it.sound);
+            buttons.insert(it.button);
+            EXPECT_TRUE(std::filesystem::exists(assets / "sounds" / (it.sound + ".ogg"))) << it.sound;
+            EXPECT_TRUE(std::filesystem::exists(assets / "pictures/cards" / (it.card + ".png"))) << it.card;
+            std::vector<int> pool, lookup;
+            const int not_in_pool = r.code == 6 && item == 1 ? 2 : item;
+            const int not_looked_for = r.code == 3 && item == 1 ? 1 : 0;
+            for (int i = 1; i <= r.items; ++i) {
+                if (i != not_in_pool) pool.push_back(i);
+                if (i != not_looked_for) lookup.push_back(i);
+            }
+            EXPECT_EQ(prompt_pool(q, item), pool) << "item " << item;
+            EXPECT_EQ(lookup_list(q, item), lookup) << "item " << item;
+        }
+        EXPECT_EQ(int(sounds.size()), r.items) << "no two items share a prompt";
+        EXPECT_EQ(int(buttons.size()), r.items);
+        std::vector<int> all(size_t(r.items));
+        for (int i = 0; i < r.items; ++i) all[size_t(i)] = i + 1;
+        EXPECT_EQ(lookup_list(q, 0), all) << "the controller looks for every item";
+    }
+}
+
+TEST(QuizContentTable, ItemsWhoseNamesDiffer) {
+    struct Row {
+        int code;
+        int item;
+        const char* button;
+        const char* sound;
+        const char* card;
+    };
+    const Row rows[] = {
+        {1, 1, "o_A_tanya", "A", "o_a"},
+        {1, 26, "o_Z_tanya", "Z", "o_z"},
+        {2, 1, "o_tanya_alif", "suara_alif", "o_alif"},
+        {2, 2, "o_tanya_ba", "suara_ba", "o_ba"},
+        {2, 3, "tanya_ta", "suara_ta", "o_ta"},
+        {2, 6, "tanya_kha", "suara_kha", "o_kha"},
+        {2, 27, "tanya_ha", "suara_ha", "o_hha"},
+        {2, 29, "tanya_ya", "suara_ya", "o_ya"},
+        {3, 20, "o_20_tanya", "sound20", "o_20"},
+        {4, 14, "o_segitigasikusiku_tanya", "segitigasikusiku", "o_segitigasamasiku"},
+        {5, 1, "o_abu_abu_tanya", "abuabu", "o_abu"},
+        {5, 11, "o_merah_jambu_tanya", "merahjambu", "o_merahjambu"},
+        {6, 1, "o_anggur_tanya", "so_anggur", "o_anggur"},
+        {6, 15, "o_tomat_tanya", "so_tomato", "o_tomat"},
+        {7, 2, "o_ayamjago_tanya", "ayamjago", "o_ayam"},
+        {7, 11, "o_kupukupu_tanya", "kupukupu", "o_kupu2"},
+        {7, 13, "o_penguin_tanya", "pinguin", "o_penguin"},
+        {8, 9, "o_sedan_tanya", "mobilsedan", "o_sedan"},
+        {9, 3, "o_guitar_akustik_tanya", "guitar_akustik", "o_guitar_akustik"},
+        {9, 12, "o_terompet_tanya", "terompet", "o_terompet"},
+    };
+    for (const Row& r : rows) {
+        const QuizItem& it = content(r.code).items[size_t(r.item - 1)];
+        EXPECT_EQ(it.button, r.button);
+        EXPECT_EQ(it.sound, r.sound) << r.button;
+        EXPECT_EQ(it.card, r.card) << r.button;
+    }
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(QuizScreens, EachHoldsItsControllerClockMarkerAndOneBigButtonPerItem) {
+    HeadlessApp app(default_assets_folder());
+    const Rect close_corner{16, 16, 120, 120};
+    for (const QuizContent& q : quiz_contents()) {
+        const Category& c = *category_by_code(q.code);
+        SCOPED_TRACE(std::string(c.quiz_screen));
+        app.start(c.quiz_screen);
+        app.frames(1);
+        Game& g = app.game();
+        for (const QuizContent& other : quiz_contents())
+            EXPECT_EQ(g.count(other.controller), other.code == q.code ? 1 : 0) << other.controller;
+        EXPECT_EQ(g.count("o_waktu"), 1);
+        EXPECT_EQ(g.count("o_waktutemp"), 1);
+        EXPECT_EQ(g.count("o_control_angka"), 0);
+        EXPECT_EQ(g.count(c.close_button), 1);
+        std::vector<Rect> seen;
+        for (const QuizItem& it : q.items) {
+            ASSERT_EQ(g.count(it.button), 1) << it.button;
+            const auto b = g.first(it.button)->drawn_bounds();
+            ASSERT_TRUE(b) << it.button;
+            EXPECT_GE(std::min(b->w, b->h), 100) << it.button;
+            EXPECT_TRUE(b->x >= 0 && b->y >= 0 && b->x + b->w <= 1280 && b->y + b->h <= 720) << it.button;
+            EXPECT_FALSE(overlap(*b, close_corner)) << it.button;
+            // Clear of the clock's strip along the top.
+            EXPECT_GE(b->y, 140) << it.button;
+            for (const Rect& s : seen) EXPECT_FALSE(overlap(*b, s)) << it.button;
+            seen.push_back(*b);
+            // What is drawn is what a tap hits: the button's centre answers for it.
+            EXPECT_EQ(g.first(it.button)->scale_x, 1);
+        }
+    }
+}
+
+TEST(QuizScreens, TheClockTextsAreDrawnOnTheirPlates) {
+    QuizRun run(2);
+    run.app.frames(1);
+    const Entity* marker = run.g().first("o_waktutemp");
+    const Entity* clock = run.g().first("o_waktu");
+    ASSERT_TRUE(marker && clock);
+    // Dark text on the light plate: some pixels around each anchor are dark, the plate's are light.
+    for (Vec2 at : {marker->pos, clock->pos}) {
+        int dark = 0, light = 0;
+        for (int dx = -150; dx <= 150; ++dx) {
+            const Rgba px = run.g().frame().colour_at(int(at.x) + dx, int(at.y));
+            const int sum = px.r + px.g + px.b;
+            dark += sum < 300;
+            light += sum > 700;
+        }
+        EXPECT_GT(dark, 10);
+        EXPECT_GT(light, 100);
+    }
+}
+
+TEST(RewardScreens, StarsFromBestToWorstAndABigPlayAgainButton) {
+    HeadlessApp app(default_assets_folder());
+    for (int rank = 1; rank <= 5; ++rank) {
+        const std::string screen = "rm_hadiah_huruf_" + std::to_string(rank);
+        SCOPED_TRACE(screen);
+        app.start(screen);
+        app.frames(2);
+        const Entity* stars = app.game().first("o_bintang_hadiah_" + std::to_string(rank));
+        ASSERT_NE(stars, nullptr);
+        EXPECT_EQ(stars->picture, &app.game().picture("ui/stars_" + std::to_string(6 - rank)));
+        const Entity* close = app.game().first("o_close_hadiah_huruf");
+        ASSERT_NE(close, nullptr);
+        const auto b = close->drawn_bounds();
+        ASSERT_TRUE(b);
+        EXPECT_GE(std::min(b->w, b->h), 120);
+        EXPECT_FALSE(overlap(*b, *stars->drawn_bounds()));
+    }
+}
+
+TEST(RewardScreens, TheCloseButtonStartsTheLastQuizAgain) {
+    for (int pilihform = -1; pilihform <= 10; ++pilihform) {
+        SCOPED_TRACE("pilihform " + std::to_string(pilihform));
+        HeadlessApp app(default_assets_folder());
+        app.start("rm_hadiah_huruf_3");
+        app.frames(1);
+        app.vars().pilihform = pilihform;
+        app.vars().jawabbenar = 12;
+        app.ads().banner_shown = true;
+        app.ads().status = "Ready";
+        app.game().play_sound("salah");
+        app.game().clear_calls();
+        ASSERT_TRUE(app.tap("o_close_hadiah_huruf"));
+        EXPECT_EQ(app.game().call_count("ads_remove_banner"), 1);
+        EXPECT_EQ(app.game().call_count("ads_show_interstitial"), 0);
+        EXPECT_EQ(app.game().call_count("stop_all_sounds"), 0);
+        EXPECT_EQ(app.vars().pilihform, pilihform);
+        if (const Category* c = category_by_code(pilihform)) {
+            EXPECT_EQ(app.game().screen_name(), c->quiz_screen);
+            // A new quiz: its first tick has come.
+            EXPECT_EQ(app.vars().jawabbenar, 0);
+            EXPECT_EQ(app.vars().waktu, 59);
+        } else {
+            EXPECT_EQ(app.game().screen_name(), "rm_hadiah_huruf_3");
+            EXPECT_EQ(app.game().call_count("go_to_screen"), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tunas
