@@ -27,7 +27,10 @@ void Frame(benchmark::State& state, const char* screen) {
     app.frames(2);
     for (auto _ : state) app.frames(1);
 }
+BENCHMARK_CAPTURE(Frame, start_screen, "rm_mulai");
 BENCHMARK_CAPTURE(Frame, main_menu, "rm_main");
+BENCHMARK_CAPTURE(Frame, letter_cards, "rm_huruf_manual");
+BENCHMARK_CAPTURE(Frame, arabic_letter_cards, "rm_hijaiyah_manual");
 BENCHMARK_CAPTURE(Frame, song_list, "rm_menu1");
 
 }  // namespace

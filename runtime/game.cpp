@@ -438,9 +438,24 @@ void Game::draw_messages(Canvas& c) {
     c.set_smooth_shapes(false);
 }
 
+// Whether a backdrop covers the whole screen with opaque pixels, so the frame need not be cleared first.
+bool Game::covers_screen(const Picture& p) {
+    if (p.frames.empty()) return false;
+    const Surface& s = p.frames[0];
+    if (s.width() < screen_surface_.width() || s.height() < screen_surface_.height()) return false;
+    auto [it, fresh] = opaque_backdrops_.try_emplace(&s, true);
+    if (fresh) {
+        const Pixel* px = s.data();
+        for (size_t i = 0, n = size_t(s.width()) * size_t(s.height()); i < n && it->second; ++i)
+            it->second = px[i] >> 24 == 255;
+    }
+    return it->second;
+}
+
 void Game::draw() {
     Canvas c(screen_surface_);
-    c.clear(current_->backdrop);
+    const Picture& base = picture(current_->backdrop_pictures[0]);
+    if (current_->backdrop_pictures[0].empty() || !covers_screen(base)) c.clear(current_->backdrop);
     for (const std::string& name : current_->backdrop_pictures) {
         if (name.empty()) continue;
         const Picture& p = picture(name);
@@ -466,7 +481,10 @@ const Picture& Game::picture(std::string_view name) {
 
 bool Game::has_picture(std::string_view name) { return !picture(name).frames.empty(); }
 
-void Game::define_picture(std::string name, Picture p) { pictures_[std::move(name)] = std::move(p); }
+void Game::define_picture(std::string name, Picture p) {
+    pictures_[std::move(name)] = std::move(p);
+    opaque_backdrops_.clear();
+}
 
 const Font* Game::font(std::string_view file) {
     auto it = fonts_.find(file);

@@ -279,6 +279,7 @@ private:
     void request(std::string name);
     void draw();
     void draw_messages(Canvas& c);
+    bool covers_screen(const Picture& p);
     bool message_takes_input();
     template <class F>
     void each(F f);
@@ -313,6 +314,7 @@ private:
     std::map<std::string, Picture, std::less<>> pictures_;
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
     std::map<int, Surface> surfaces_;
+    std::map<const Surface*, bool> opaque_backdrops_;
     int next_surface_ = 1;
 };
 
