@@ -38,8 +38,9 @@ QuizItem arabic(std::string letter) {
 std::vector<QuizItem> arabic_letters() {
     std::vector<QuizItem> items = {{"alif", "o_tanya_alif", "suara_alif", "o_alif"},
                                    {"ba", "o_tanya_ba", "suara_ba", "o_ba"}};
-    for (const char* l : {"ta", "tsa", "jim", "kha", "kho", "dal", "dzal", "ro", "zai", "sin", "syin", "shod",
-                          "dlod", "tho", "dzo", "ain", "ghoin", "fa", "qof", "kaf", "lam", "mim", "nun", "wau"})
+    for (const char* l :
+         {"ta",   "tsa", "jim", "kha", "kho",   "dal", "dzal", "ro",  "zai", "sin", "syin", "shod",
+          "dlod", "tho", "dzo", "ain", "ghoin", "fa",  "qof",  "kaf", "lam", "mim", "nun",  "wau"})
         items.push_back(arabic(l));
     items.push_back({"ha", "tanya_ha", "suara_ha", "o_hha"});
     items.push_back(arabic("hamzah"));
@@ -49,11 +50,12 @@ std::vector<QuizItem> arabic_letters() {
 
 std::vector<QuizItem> shapes() {
     std::vector<QuizItem> items;
-    for (const char* s : {"balingbaling", "bintang", "bintangsegibanyak", "elipse", "jajarangenjang", "kotaktumpul",
-                          "lingkaran", "segidelapan", "segiempat", "segienam", "segilima", "segitigasamakaki",
-                          "segitigasamasisi"})
+    for (const char* s : {"balingbaling", "bintang", "bintangsegibanyak", "elipse", "jajarangenjang",
+                          "kotaktumpul", "lingkaran", "segidelapan", "segiempat", "segienam", "segilima",
+                          "segitigasamakaki", "segitigasamasisi"})
         items.push_back(usual(s));
-    items.push_back({"segitigasikusiku", "o_segitigasikusiku_tanya", "segitigasikusiku", "o_segitigasamasiku"});
+    items.push_back(
+        {"segitigasikusiku", "o_segitigasikusiku_tanya", "segitigasikusiku", "o_segitigasamasiku"});
     items.push_back(usual("setengahlingkaran"));
     items.push_back(usual("trapesium"));
     return items;
@@ -107,7 +109,8 @@ std::vector<QuizItem> animals() {
 
 std::vector<QuizItem> vehicles() {
     std::vector<QuizItem> items;
-    for (const char* v : {"bajaj", "becak", "bis", "delman", "helikopter", "kapallaut", "kapalterbang", "keretaapi"})
+    for (const char* v :
+         {"bajaj", "becak", "bis", "delman", "helikopter", "kapallaut", "kapalterbang", "keretaapi"})
         items.push_back(usual(v));
     items.push_back({"sedan", "o_sedan_tanya", "mobilsedan", "o_sedan"});
     for (const char* v : {"motor", "pesawattempur", "truk"}) items.push_back(usual(v));
@@ -131,31 +134,52 @@ std::vector<QuizItem> instruments() {
 
 std::vector<QuizContent> make_contents() {
     return {
-        {1, "o_tanya_huruf", latin_letters(),
+        {1,
+         "o_tanya_huruf",
+         latin_letters(),
          {"C", "A", "Z", "D", "G", "F", "B", "N", "K", "R", "S", "U", "V", "Y", "H"}},
-        {2, "o_tanya_huruf_new", arabic_letters(),
-         {"ta", "jim", "alif", "tsa", "ba", "ghoin", "hamzah", "ain", "nun", "wau", "kha", "kho", "lam", "mim", "kho"}},
-        {3, "o_tanya_angka", numbers(),
+        {2,
+         "o_tanya_huruf_new",
+         arabic_letters(),
+         {"ta", "jim", "alif", "tsa", "ba", "ghoin", "hamzah", "ain", "nun", "wau", "kha", "kho", "lam",
+          "mim", "kho"}},
+        {3,
+         "o_tanya_angka",
+         numbers(),
          {"3", "9", "10", "11", "20", "3", "7", "15", "18", "5", "4", "1", "13", "19", "17"},
-         0, true},
-        {4, "o_bentuk_tanya_1", shapes(),
+         0,
+         true},
+        {4,
+         "o_bentuk_tanya_1",
+         shapes(),
          {"segilima", "kotaktumpul", "segiempat", "balingbaling", "lingkaran", "segitigasamakaki"}},
-        {5, "o_tanya_warna", colours(),
+        {5,
+         "o_tanya_warna",
+         colours(),
          {"biru", "biru muda", "hijau", "kuning", "merah", "merah muda", "oranye", "ungu", "putih", "abu-abu",
           "biru laut"}},
         // Anggur's button shares alpukat's pool: anggur may follow itself, alpukat never follows it.
-        {6, "o_tanya_buah", fruit(),
-         {"anggur", "jeruk", "cherry", "semangka", "pisang", "apel", "lemon", "strawberry", "labu", "jeruk", "pear",
-          "tomat"},
+        {6,
+         "o_tanya_buah",
+         fruit(),
+         {"anggur", "jeruk", "cherry", "semangka", "pisang", "apel", "lemon", "strawberry", "labu", "jeruk",
+          "pear", "tomat"},
          2},
-        {7, "o_tanya_hewan", animals(),
+        {7,
+         "o_tanya_hewan",
+         animals(),
          {"kupukupu", "ayamjago", "lebah", "harimau", "kelinci", "burung", "sapi", "zebra", "kucing", "gajah",
           "kodok", "ikan", "penguin"}},
-        {8, "o_tanya_transport", vehicles(),
-         {"becak", "bajaj", "truk", "sedan", "kapalterbang", "pesawattempur", "helikopter", "delman", "kapallaut",
-          "keretaapi", "motor", "bis"}},
-        {9, "o_tanya_alat_musik", instruments(),
-         {"guitar akustik", "seruling", "tamborin", "xylophone", "piano", "harpa", "guitar elektrik", "biola"}},
+        {8,
+         "o_tanya_transport",
+         vehicles(),
+         {"becak", "bajaj", "truk", "sedan", "kapalterbang", "pesawattempur", "helikopter", "delman",
+          "kapallaut", "keretaapi", "motor", "bis"}},
+        {9,
+         "o_tanya_alat_musik",
+         instruments(),
+         {"guitar akustik", "seruling", "tamborin", "xylophone", "piano", "harpa", "guitar elektrik",
+          "biola"}},
     };
 }
 
@@ -180,7 +204,8 @@ const QuizContent* quiz_content(int code) {
 }
 
 int item_number(const QuizContent& q, std::string_view name) {
-    const auto it = std::find_if(q.items.begin(), q.items.end(), [&](const QuizItem& i) { return i.name == name; });
+    const auto it =
+        std::find_if(q.items.begin(), q.items.end(), [&](const QuizItem& i) { return i.name == name; });
     return it == q.items.end() ? 0 : int(it - q.items.begin()) + 1;
 }
 

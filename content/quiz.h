@@ -18,7 +18,7 @@ struct QuizItem {
 struct QuizContent {
     int code;  // what `pilihform` carries for this quiz
     std::string_view controller;
-    std::vector<QuizItem> items;  // item n is items[n - 1]
+    std::vector<QuizItem> items;                  // item n is items[n - 1]
     std::vector<std::string_view> first_prompts;  // item names; a name listed twice is twice as likely
     // The button of item 1 draws from this item's pool instead of its own (0: its own).
     int item_1_pool_of = 0;

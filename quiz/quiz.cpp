@@ -47,7 +47,7 @@ void prompt_lookup(Game& g, const QuizContent& q, const std::vector<int>& list) 
 }
 
 class QuizController : public Entity {
-public:
+  public:
     explicit QuizController(const QuizContent& q)
         : q_(q), first_(first_prompt_items(q)), lookup_(lookup_list(q, 0)) {}
     void on_create(Game& g) override {
@@ -63,7 +63,7 @@ public:
         prompt_lookup(g, q_, lookup_);
     }
 
-private:
+  private:
     const QuizContent& q_;
     std::vector<int> first_;
     std::vector<int> lookup_;
@@ -107,7 +107,7 @@ Picture answer_tile(Game& g, const QuizItem& item, int size) {
 }
 
 class AnswerButton : public Entity {
-public:
+  public:
     AnswerButton(const QuizContent& q, int item)
         : q_(q), item_(item), pool_(prompt_pool(q, item)), lookup_(lookup_list(q, item)) {}
     void on_create(Game& g) override {
@@ -128,7 +128,7 @@ public:
         prompt_lookup(g, q_, lookup_);
     }
 
-private:
+  private:
     const QuizContent& q_;
     int item_;
     std::vector<int> pool_;
@@ -178,7 +178,7 @@ void draw_plate_text(Game& g, Canvas& c, const Font& f, const std::string& label
 }
 
 class Clock : public Entity {
-public:
+  public:
     void on_create(Game& g) override {
         AppState& s = state(g);
         s.waktu = 60;
@@ -200,7 +200,8 @@ public:
         const Font* f = g.font(kLatinFont);
         if (!f) return;
         const AppState& s = state(g);
-        if (const Entity* marker = g.first("o_waktutemp")) draw_plate_text(g, c, *f, "Sisa waktu: ", s.waktu, marker->pos);
+        if (const Entity* marker = g.first("o_waktutemp"))
+            draw_plate_text(g, c, *f, "Sisa waktu: ", s.waktu, marker->pos);
         draw_plate_text(g, c, *f, "Total Nilai Benar: ", s.jawabbenar, pos);
     }
 };
@@ -214,7 +215,8 @@ void register_quiz_kinds(Game& g) {
     for (const QuizContent& q : quiz_contents()) {
         g.kinds().add(std::string(q.controller), [&q] { return std::make_unique<QuizController>(q); });
         for (size_t i = 0; i < q.items.size(); ++i)
-            g.kinds().add(q.items[i].button, [&q, i] { return std::make_unique<AnswerButton>(q, int(i) + 1); });
+            g.kinds().add(q.items[i].button,
+                          [&q, i] { return std::make_unique<AnswerButton>(q, int(i) + 1); });
     }
     g.kinds().add<Clock>("o_waktu");
     g.kinds().add<ClockMarker>("o_waktutemp");
@@ -223,7 +225,8 @@ void register_quiz_kinds(Game& g) {
 std::vector<Placement> quiz_screen_entities(const Category& c) {
     const QuizContent* q = quiz_content(c.code);
     if (!q) return {};
-    std::vector<Placement> p = {{std::string(q->controller), {0, 0}}, {"o_waktu", kScoreAt}, {"o_waktutemp", kTimeAt}};
+    std::vector<Placement> p = {
+        {std::string(q->controller), {0, 0}}, {"o_waktu", kScoreAt}, {"o_waktutemp", kTimeAt}};
     const AnswerLayout l = answer_layout(*q);
     for (size_t i = 0; i < q->items.size(); ++i) p.push_back({q->items[i].button, l.centres[i]});
     return p;

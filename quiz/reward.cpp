@@ -30,9 +30,12 @@ constexpr Rgba kRibbonRight{30, 136, 229, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 
 Rgba lighter(Rgba c) {
-    return {uint8_t(c.r + (255 - c.r) / 2), uint8_t(c.g + (255 - c.g) / 2), uint8_t(c.b + (255 - c.b) / 2), 255};
+    return {uint8_t(c.r + (255 - c.r) / 2), uint8_t(c.g + (255 - c.g) / 2), uint8_t(c.b + (255 - c.b) / 2),
+            255};
 }
-Rgba darker(Rgba c) { return {uint8_t(c.r * 0.75), uint8_t(c.g * 0.75), uint8_t(c.b * 0.75), 255}; }
+Rgba darker(Rgba c) {
+    return {uint8_t(c.r * 0.75), uint8_t(c.g * 0.75), uint8_t(c.b * 0.75), 255};
+}
 
 std::vector<Vec2> star(Vec2 centre, double outer, double inner) {
     std::vector<Vec2> pts;
@@ -64,7 +67,7 @@ Picture medal(Rgba colour) {
 }
 
 class RewardClose : public Entity {
-public:
+  public:
     void on_create(Game& g) override {
         picture = &ui_picture(g, "next");
         scale_x = scale_y = kCloseScale;
@@ -77,7 +80,7 @@ public:
 
 // The stars of the result (five for the best screen, one for the last), bobbing gently.
 class RewardStars : public Entity {
-public:
+  public:
     explicit RewardStars(int rank) : rank_(rank) {}
     void on_create(Game& g) override {
         picture = &g.picture("ui/stars_" + std::to_string(kRanks + 1 - rank_));
@@ -88,7 +91,7 @@ public:
         pos.y = base_.y + 10 * std::sin(frames_ * 2 * kPi / 90);
     }
 
-private:
+  private:
     int rank_;
     Vec2 base_;
     int frames_ = 0;
@@ -96,7 +99,7 @@ private:
 
 // The medal of the result, rocking slowly from side to side.
 class RewardMedal : public Entity {
-public:
+  public:
     explicit RewardMedal(int rank) : rank_(rank) {}
     void on_create(Game& g) override {
         const std::string name = "quiz/medal_" + std::to_string(rank_);
@@ -108,13 +111,17 @@ public:
         rotation = 6 * std::sin(frames_ * 2 * kPi / 120);
     }
 
-private:
+  private:
     int rank_;
     int frames_ = 0;
 };
 
-std::string stars_kind(int rank) { return "o_bintang_hadiah_" + std::to_string(rank); }
-std::string medal_kind(int rank) { return "o_medali_hadiah_" + std::to_string(rank); }
+std::string stars_kind(int rank) {
+    return "o_bintang_hadiah_" + std::to_string(rank);
+}
+std::string medal_kind(int rank) {
+    return "o_medali_hadiah_" + std::to_string(rank);
+}
 
 }  // namespace
 
@@ -130,6 +137,8 @@ std::vector<Placement> reward_screen_entities(int rank) {
     return {{medal_kind(rank), kMedalAt}, {stars_kind(rank), kStarsAt}, {"o_close_hadiah_huruf", kCloseAt}};
 }
 
-std::string reward_screen(int rank) { return "rm_hadiah_huruf_" + std::to_string(rank); }
+std::string reward_screen(int rank) {
+    return "rm_hadiah_huruf_" + std::to_string(rank);
+}
 
 }  // namespace tunas

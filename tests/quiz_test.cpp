@@ -1,6 +1,8 @@
 // The listening quizzes, played frame by frame through the headless app: the first prompt, the answer
 // buttons and the prompt lookup, the clock and the end of a quiz, the reward screens and the content.
 
+#include "content/quiz.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "content/categories.h"
-#include "content/quiz.h"
 #include "headless/headless_app.h"
 
 namespace tunas {
@@ -20,15 +21,24 @@ namespace {
 constexpr int kTick = 60;
 
 // Frames counted from the opening of a quiz screen at which tick t comes.
-constexpr int tick_frame(int t) { return 1 + kTick * (t - 1); }
+constexpr int tick_frame(int t) {
+    return 1 + kTick * (t - 1);
+}
 
-const QuizContent& content(int code) { return *quiz_content(code); }
-const std::string& sound_of(int code, int item) { return content(code).items[size_t(item - 1)].sound; }
-const std::string& button_of(int code, int item) { return content(code).items[size_t(item - 1)].button; }
+const QuizContent& content(int code) {
+    return *quiz_content(code);
+}
+const std::string& sound_of(int code, int item) {
+    return content(code).items[size_t(item - 1)].sound;
+}
+const std::string& button_of(int code, int item) {
+    return content(code).items[size_t(item - 1)].button;
+}
 
 // One quiz screen opened in a fresh app, with every prompt of its category lasting `prompt_frames`.
 struct QuizRun {
-    explicit QuizRun(int code, int prompt_frames = 1, uint64_t seed = 1, std::string assets = default_assets_folder())
+    explicit QuizRun(int code, int prompt_frames = 1, uint64_t seed = 1,
+                     std::string assets = default_assets_folder())
         : app(assets), code(code) {
         for (const QuizItem& i : content(code).items)
             app.game().mixer().set_length(i.sound, int64_t(prompt_frames) * kSamplesPerFrame);
@@ -112,13 +122,20 @@ TEST(QuizEnd, TheCountAtATickChoosesTheRewardScreen) {
         bool message;
     };
     const Row rows[] = {
-        {0, kLimit, "rm_hadiah_huruf_5", true},   {4, kLimit, "rm_hadiah_huruf_5", true},
-        {5, kLimit, "rm_hadiah_huruf_4", true},   {9, kLimit, "rm_hadiah_huruf_4", true},
-        {10, kLimit, "rm_hadiah_huruf_3", true},  {14, kLimit, "rm_hadiah_huruf_3", true},
-        {15, kLimit, "rm_hadiah_huruf_2", true},  {19, kLimit, "rm_hadiah_huruf_2", true},
-        {20, kLimit, "rm_hadiah_huruf_1", false}, {27, kLimit, "rm_hadiah_huruf_1", false},
-        {20, 2, "rm_hadiah_huruf_1", false},      {21, 30, "rm_hadiah_huruf_1", false},
-        {19, 2, nullptr, false},                  {19, 60, nullptr, false},
+        {0, kLimit, "rm_hadiah_huruf_5", true},
+        {4, kLimit, "rm_hadiah_huruf_5", true},
+        {5, kLimit, "rm_hadiah_huruf_4", true},
+        {9, kLimit, "rm_hadiah_huruf_4", true},
+        {10, kLimit, "rm_hadiah_huruf_3", true},
+        {14, kLimit, "rm_hadiah_huruf_3", true},
+        {15, kLimit, "rm_hadiah_huruf_2", true},
+        {19, kLimit, "rm_hadiah_huruf_2", true},
+        {20, kLimit, "rm_hadiah_huruf_1", false},
+        {27, kLimit, "rm_hadiah_huruf_1", false},
+        {20, 2, "rm_hadiah_huruf_1", false},
+        {21, 30, "rm_hadiah_huruf_1", false},
+        {19, 2, nullptr, false},
+        {19, 60, nullptr, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("right answers " + std::to_string(r.right) + " at tick " + std::to_string(r.tick));
@@ -295,13 +312,15 @@ TEST(QuizFirstPrompt, EntriesAreDrawnInProportionToTheirRepeats) {
         }
         std::map<int, int> entries;
         for (int item : first_prompt_items(q)) ++entries[item];
-        for (const auto& [item, n] : seen) EXPECT_TRUE(entries.count(item)) << "item " << item << " is not listed";
+        for (const auto& [item, n] : seen)
+            EXPECT_TRUE(entries.count(item)) << "item " << item << " is not listed";
         for (const auto& [item, times] : entries) {
             const double expected = double(kQuizzes) * times / double(q.first_prompts.size());
             EXPECT_NEAR(seen[item], expected, expected * 0.5) << "item " << item;
         }
         if (code != 4 && code != 8) {
-            const auto twice = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.second == 2; });
+            const auto twice =
+                std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.second == 2; });
             ASSERT_NE(twice, entries.end());
             // Against the mean of the single entries, which is far steadier than any one of them.
             double singles = 0;
