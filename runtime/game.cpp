@@ -350,6 +350,7 @@ void Game::ensure_clip(std::string_view s) {
             }
         }
     }
+    record_call("missing_sound", std::string(s));
     if (placeholder_sounds_) {
         // A pitch of its own for each sound, so placeholders can be told apart by ear.
         size_t h = std::hash<std::string_view>{}(s);

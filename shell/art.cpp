@@ -153,6 +153,8 @@ Picture draw_art(Game& g, const Art& a) {
 const Picture& ui_picture(Game& g, std::string_view name) {
     const std::string full = "ui/" + std::string(name);
     if (g.has_picture(full)) return g.picture(full);
+    // Drawn art stands in for a picture the assets lack; say so, so a missing file never goes unseen.
+    g.record_call("missing_picture", full);
     for (const Art& a : kArt)
         if (a.name == name) {
             g.define_picture(full, draw_art(g, a));

@@ -1,0 +1,95 @@
+// Every picture and sound the app names is in the assets and loads; the set stays small.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "content/cards.h"
+#include "content/quiz.h"
+#include "content/songs.h"
+#include "headless/headless_app.h"
+
+namespace tunas {
+namespace {
+
+class Assets : public ::testing::Test {
+protected:
+    bool picture_loads(const std::string& name) {
+        auto bytes = files_.read("pictures/" + name + ".png");
+        return bytes && decode_image(*bytes);
+    }
+    bool sound_loads(std::string_view name) {
+        auto bytes = files_.read("sounds/" + std::string(name) + ".ogg");
+        if (!bytes) return false;
+        auto clip = decode_clip(*bytes);
+        return clip && clip->length() > 0;
+    }
+    FolderAssets files_{default_assets_folder()};
+};
+
+TEST_F(Assets, EveryCardHasItsPictureAndItsWord) {
+    for (const CardSet& set : card_sets())
+        for (const CardDef& c : set.cards) {
+            EXPECT_TRUE(picture_loads("cards/" + std::string(c.kind))) << c.kind;
+            EXPECT_TRUE(sound_loads(c.sound)) << c.kind << " says " << c.sound;
+        }
+}
+
+TEST_F(Assets, EveryQuizItemHasItsPromptAndPicture) {
+    EXPECT_TRUE(sound_loads("salah"));
+    for (const QuizContent& q : quiz_contents())
+        for (const QuizItem& item : q.items) {
+            EXPECT_TRUE(sound_loads(item.sound)) << item.button;
+            EXPECT_TRUE(picture_loads("cards/" + item.card)) << item.button;
+        }
+}
+
+TEST_F(Assets, EverySongHasItsTuneAndPicture) {
+    for (const Song& s : kSongs) {
+        EXPECT_TRUE(sound_loads(s.sound)) << s.sound;
+        EXPECT_TRUE(picture_loads("songs/" + std::string(s.sound))) << s.sound;
+    }
+}
+
+// Opening every screen draws every button and backdrop the screens name; none may be missing.
+TEST_F(Assets, EveryScreenFindsAllItsPictures) {
+    HeadlessApp app(default_assets_folder());
+    for (const ScreenDef& s : app.game().screens()) {
+        for (const std::string& b : s.backdrop_pictures) {
+            if (!b.empty()) EXPECT_TRUE(picture_loads(b)) << s.name << ": " << b;
+        }
+        app.start(s.name);
+        app.frames(1);
+    }
+    for (const DeviceCall& c : app.game().calls())
+        EXPECT_NE(c.name, "missing_picture") << c.argument;
+}
+
+TEST_F(Assets, NoTwoCardsOfACategoryLookAlike) {
+    for (const CardSet& set : card_sets()) {
+        std::set<size_t> seen;
+        for (const CardDef& c : set.cards) {
+            auto bytes = files_.read("pictures/cards/" + std::string(c.kind) + ".png");
+            ASSERT_TRUE(bytes) << c.kind;
+            auto img = decode_image(*bytes);
+            ASSERT_TRUE(img) << c.kind;
+            const std::string_view pixels(reinterpret_cast<const char*>(img->data()),
+                                          size_t(img->width()) * size_t(img->height()) * sizeof(Pixel));
+            EXPECT_TRUE(seen.insert(std::hash<std::string_view>{}(pixels)).second)
+                << c.kind << " looks like another card of " << set.category;
+        }
+    }
+}
+
+TEST_F(Assets, TheWholeSetStaysUnderEightMegabytes) {
+    namespace fs = std::filesystem;
+    uintmax_t total = 0;
+    for (const auto& f : fs::recursive_directory_iterator(default_assets_folder()))
+        if (f.is_regular_file()) total += f.file_size();
+    EXPECT_LT(total, 8u * 1000 * 1000);
+}
+
+}  // namespace
+}  // namespace tunas
