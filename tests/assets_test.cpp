@@ -58,7 +58,8 @@ TEST_F(Assets, EveryScreenFindsAllItsPictures) {
     HeadlessApp app(default_assets_folder());
     for (const ScreenDef& s : app.game().screens()) {
         for (const std::string& b : s.backdrop_pictures) {
-            if (!b.empty()) EXPECT_TRUE(picture_loads(b)) << s.name << ": " << b;
+            if (b.empty()) continue;
+            EXPECT_TRUE(picture_loads(b)) << s.name << ": " << b;
         }
         app.start(s.name);
         app.frames(1);
