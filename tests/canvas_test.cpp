@@ -675,5 +675,117 @@ TEST(CanvasImages, DecodeRejectsBrokenData) {
     EXPECT_TRUE(decode_image(png));
 }
 
+// ---- Exactness of the fast paths ---------------------------------------------------------------------
+//
+// Seeded random scenes drawn through every picture path (whole-pixel copies, mirrors, tints, pictures
+// landing between pixels, scaling, frame parts, quarter turns), over a random background and with
+// sources whose alpha comes in runs of clear, opaque and partial pixels, as the app's pictures do. Each
+// family of scenes must hash to the pixels the plain per-pixel canvas produced, so a faster path that
+// changes a single channel of a single pixel fails here and says which family it broke.
+
+struct Rng {
+    uint64_t state;
+    uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return uint32_t(state >> 16);
+    }
+    int range(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); }  // closed
+    double real(double lo, double hi) { return lo + (hi - lo) * (next() % 100000) / 100000.0; }
+    uint8_t byte() { return uint8_t(next()); }
+};
+
+// Mostly valid premultiplied pixels in runs; now and then a pixel whose colour exceeds its alpha, which
+// surfaces written through data() can hold.
+Surface random_surface(Rng& r, int w, int h) {
+    Surface s(w, h);
+    int run = 0;
+    int kind = 0;
+    for (int i = 0; i < w * h; ++i) {
+        if (run-- <= 0) {
+            run = r.range(0, 12);
+            kind = r.range(0, 3);
+        }
+        const uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : r.byte();
+        Pixel p = premultiply({r.byte(), r.byte(), r.byte(), a});
+        if (r.range(0, 60) == 0) p = r.next();
+        s.data()[i] = p;
+    }
+    return s;
+}
+
+DrawOptions random_options(Rng& r, bool tinted) {
+    DrawOptions o;
+    if (tinted && r.range(0, 1)) {
+        o.tint = {r.byte(), r.byte(), r.byte(), uint8_t(r.range(0, 2) ? 255 : r.byte())};
+        o.opacity = r.range(0, 1) ? 1.0 : r.real(0, 1);
+    }
+    return o;
+}
+
+enum class Scene { surface, whole, mirrored, between, scaled, part, quarter };
+
+void draw_scene(Canvas& c, Rng& r, Scene kind) {
+    const Picture p = Picture::single(random_surface(r, r.range(1, 40), r.range(1, 30)),
+                                      {r.range(0, 20) * 0.5, r.range(0, 15) * 0.5});
+    DrawOptions o = random_options(r, true);
+    const Vec2 whole{double(r.range(-45, 90)), double(r.range(-35, 70))};
+    const Vec2 any{r.real(-40, 100), r.real(-30, 75)};
+    switch (kind) {
+        case Scene::surface:
+            c.draw_surface(p.frames[0], whole, r.range(0, 1) ? 1.0 : r.real(0, 1));
+            break;
+        case Scene::whole:
+            c.draw_picture(p, 0, whole, o);
+            break;
+        case Scene::mirrored:
+            o.scale_x = r.range(0, 1) ? -1 : 1;
+            o.scale_y = r.range(0, 1) ? -1 : 1;
+            c.draw_picture(p, 0, whole, o);
+            break;
+        case Scene::between:
+            c.draw_picture(p, 0, any, o);
+            break;
+        case Scene::scaled:
+            o.scale_x = r.real(0.2, 3) * (r.range(0, 3) ? 1 : -1);
+            o.scale_y = r.range(0, 1) ? o.scale_x : r.real(0.2, 3) * (r.range(0, 3) ? 1 : -1);
+            c.draw_picture(p, 0, any, o);
+            break;
+        case Scene::part:
+            o.scale_x = o.scale_y = r.range(0, 1) ? 1 : r.real(0.5, 2);
+            c.draw_picture_part(p, 0, {r.real(-5, 30), r.real(-5, 20), r.real(0, 40), r.real(0, 30)},
+                                r.range(0, 1) ? whole : any, o);
+            break;
+        case Scene::quarter:
+            o.rotation = 90.0 * r.range(1, 3);
+            o.scale_x = o.scale_y = r.range(0, 1) ? 1 : r.real(0.5, 2);
+            c.draw_picture(p, 0, any, o);
+            break;
+    }
+}
+
+uint64_t scene_hash(Scene kind) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        Rng r{seed * 0x9e3779b97f4a7c15ull};
+        Surface target = random_surface(r, 83, 61);
+        Canvas c(target);
+        for (int n = 0; n < 4; ++n) draw_scene(c, r, kind);
+        for (int i = 0; i < 83 * 61; ++i) h = (h ^ target.data()[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST(CanvasExactness, RandomScenesKeepTheirPixels) {
+    const std::vector<std::pair<Scene, uint64_t>> expected{
+        {Scene::surface, 4100877796668644168ull},  {Scene::whole, 15245119028694604459ull},
+        {Scene::mirrored, 3408092144615336800ull}, {Scene::between, 11876241398431376826ull},
+        {Scene::scaled, 4109893495200313713ull},   {Scene::part, 5636890427207670419ull},
+        {Scene::quarter, 18385562879783158698ull},
+    };
+    for (const auto& [kind, hash] : expected) EXPECT_EQ(scene_hash(kind), hash) << "scene family " << int(kind);
+}
+
 }  // namespace
 }  // namespace tunas
