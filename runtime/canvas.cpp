@@ -15,6 +15,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -62,6 +66,15 @@ inline void put(Pixel& d, Pixel s) {
     }
 }
 
+// n copies of p: a short run written pixel by pixel, then copied on in blocks, which every library's
+// memcpy does at full speed (a plain store loop is not vectorised at -O2).
+void fill_pixels(Pixel* d, size_t n, Pixel p) {
+    constexpr size_t kBlock = 256;
+    const size_t first = std::min(n, kBlock);
+    std::fill_n(d, first, p);
+    for (size_t i = first; i < n; i += kBlock) std::memcpy(d + i, d, std::min(kBlock, n - i) * sizeof(Pixel));
+}
+
 // Clamps before converting, so NaN and huge values never reach an integer conversion.
 inline int clamp_int(double v, int lo, int hi) {
     if (!(v >= lo)) return lo;
@@ -98,7 +111,7 @@ void fill_span(Surface& s, int y, double x0, double x1, Pixel src) {
     if (a >= b) return;
     Pixel* row = &s.at(0, y);
     if (src >> 24 == 255) {
-        std::fill(row + a, row + b, src);
+        fill_pixels(row + a, size_t(b - a), src);
         return;
     }
     const uint32_t inv = 255 - (src >> 24);
@@ -231,44 +244,12 @@ Modulate modulate(Rgba tint, double opacity) {
     return m;
 }
 
-// The part of a surface being drawn, in its pixels.
-struct Region {
-    const Surface* s;
-    int x, y, w, h;
-    const Pixel* row(int j) const { return s->data() + size_t(y + j) * size_t(s->width()) + size_t(x); }
-};
-
-// 1:1 copy with optional mirroring; dst (dx, dy) receives region pixel (i, j) where i = ox + sx * dx.
-void blit(Surface& t, const Region& src, int left, int top, bool mirror_x, bool mirror_y, const Modulate& m) {
-    // Screen columns covered: [left, left + w) in either orientation.
-    const int x0 = std::max(left, 0);
-    const int x1 = std::min<long long>(left + (long long)src.w, t.width());
-    const int y0 = std::max(top, 0);
-    const int y1 = std::min<long long>(top + (long long)src.h, t.height());
-    if (x0 >= x1 || y0 >= y1) return;
-    const bool plain = m.identity();
-    for (int y = y0; y < y1; ++y) {
-        const int j = mirror_y ? src.h - 1 - (y - top) : y - top;
-        const Pixel* in = src.row(j);
-        Pixel* out = &t.at(0, y);
-        if (!mirror_x && plain) {
-            // Opaque rows are copied whole; anything else blends pixel by pixel.
-            const Pixel* from = in + (x0 - left);
-            uint32_t all = 0xffffffffu;
-            for (int i = 0; i < x1 - x0; ++i) all &= from[i];
-            if (all >> 24 == 255) {
-                std::memcpy(out + x0, from, size_t(x1 - x0) * sizeof(Pixel));
-            } else {
-                for (int i = 0; i < x1 - x0; ++i) put(out[x0 + i], from[i]);
-            }
-            continue;
-        }
-        for (int x = x0; x < x1; ++x) {
-            const Pixel p = in[mirror_x ? src.w - 1 - (x - left) : x - left];
-            put(out[x], plain ? p : m.apply(p));
-        }
-    }
-}
+// ---- Rows of pixels ---------------------------------------------------------------------------------
+//
+// Pictures are drawn a row at a time: a row of source pixels is gathered (copied, mirrored or sampled),
+// tinted, then composited onto the target. Each step has an SSE2 form, four pixels at a time in 16-bit
+// lanes, and a portable form; both compute exactly the per-pixel formulas above (every intermediate
+// fits in 16 bits), so the choice of path never shows in the pixels.
 
 // 16-bit lanes of a pixel, for weighted sums of up to 256 x 255 per channel.
 inline uint64_t widen(Pixel p) {
@@ -283,6 +264,101 @@ inline Pixel narrow(uint64_t e) {
 }
 inline uint64_t lerp_lanes(uint64_t a, uint32_t wa, uint64_t b, uint32_t wb) {
     return ((a * wa + b * wb + 0x0080008000800080ull) >> 8) & 0x00ff00ff00ff00ffull;
+}
+inline Pixel lerp(Pixel a, uint32_t wa, Pixel b, uint32_t wb) { return narrow(lerp_lanes(widen(a), wa, widen(b), wb)); }
+
+#if defined(__SSE2__)
+using V = __m128i;
+inline V load(const Pixel* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+inline void store(Pixel* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+
+struct Halves {
+    V lo, hi;
+};
+
+// Four per-pixel factors (one in each 32-bit lane) spread over the channels of pixels 0-1 and 2-3.
+inline Halves spread(V f) {
+    f = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+    return {_mm_unpacklo_epi32(f, f), _mm_unpackhi_epi32(f, f)};
+}
+
+// (a * fa + b * fb + 128) >> 8 per channel, on pixels widened to 16-bit lanes.
+inline V lerp16(V a, V fa, V b, V fb) {
+    const V sum = _mm_add_epi16(_mm_mullo_epi16(a, fa), _mm_mullo_epi16(b, fb));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// Four pixels blended per channel with four pairs of weights.
+inline V lerp4(V a, V wa, V b, V wb) {
+    const V z = _mm_setzero_si128();
+    const auto [wa_lo, wa_hi] = spread(wa);
+    const auto [wb_lo, wb_hi] = spread(wb);
+    const V lo = lerp16(_mm_unpacklo_epi8(a, z), wa_lo, _mm_unpacklo_epi8(b, z), wb_lo);
+    const V hi = lerp16(_mm_unpackhi_epi8(a, z), wa_hi, _mm_unpackhi_epi8(b, z), wb_hi);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// scale255 on four pixels, each with its own factor.
+inline V scale255_4(V p, V f) {
+    const V z = _mm_setzero_si128();
+    const auto [f_lo, f_hi] = spread(f);
+    auto half = [&](V c, V k) {
+        const V t = _mm_add_epi16(_mm_mullo_epi16(c, k), _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(p, z), f_lo), half(_mm_unpackhi_epi8(p, z), f_hi));
+}
+#endif
+
+// put() along a row. Runs of clear pixels are skipped and opaque ones copied four at a time.
+void composite_row(Pixel* d, const Pixel* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const V opaque = _mm_set1_epi32(255);
+    for (; i + 4 <= n; i += 4) {
+        const V src = load(s + i);
+        const V a = _mm_srli_epi32(src, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xffff) {
+            store(d + i, src);
+            continue;
+        }
+        const V clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        const V dst = load(d + i);
+        // 32-bit adds, so a channel that overflows carries as the scalar formula's does.
+        const V blended = _mm_add_epi32(src, scale255_4(dst, _mm_sub_epi32(opaque, a)));
+        store(d + i, _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, blended)));
+    }
+#else
+    for (; i + 4 <= n; i += 4) {
+        const Pixel all = s[i] & s[i + 1] & s[i + 2] & s[i + 3];
+        const Pixel any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
+        if (all >> 24 == 255) {
+            std::memcpy(d + i, s + i, 4 * sizeof(Pixel));
+        } else if (any >> 24 != 0) {
+            for (int k = i; k < i + 4; ++k) put(d[k], s[k]);
+        }
+    }
+#endif
+    for (; i < n; ++i) put(d[i], s[i]);
+}
+
+// Modulate::apply along a row, in place.
+void modulate_row(Pixel* p, int n, const Modulate& m) {
+    int i = 0;
+#if defined(__SSE2__)
+    const V f = _mm_setr_epi16(short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g),
+                               short(m.b), short(m.a));
+    const V z = _mm_setzero_si128();
+    const V zero_f = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const V v = load(p + i);
+        const V lo = lerp16(_mm_unpacklo_epi8(v, z), f, z, zero_f);
+        const V hi = lerp16(_mm_unpackhi_epi8(v, z), f, z, zero_f);
+        store(p + i, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) p[i] = m.apply(p[i]);
 }
 
 // One axis of a bilinear tap: two texel indices clamped into the region and their weights (0..256);
@@ -307,9 +383,93 @@ inline Pixel sample(const Pixel* r0, const Pixel* r1, const Tap& tx, const Tap& 
     return narrow(lerp_lanes(top, ty.w0, bottom, ty.w1));
 }
 
+// The horizontal half of sample(): one source row filtered through the column taps.
+void filter_row(Pixel* out, const Pixel* in, const Tap* cols, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const Tap* c = cols + i;
+        const V a = _mm_setr_epi32(int(in[c[0].i0]), int(in[c[1].i0]), int(in[c[2].i0]), int(in[c[3].i0]));
+        const V b = _mm_setr_epi32(int(in[c[0].i1]), int(in[c[1].i1]), int(in[c[2].i1]), int(in[c[3].i1]));
+        const V wa = _mm_setr_epi32(int(c[0].w0), int(c[1].w0), int(c[2].w0), int(c[3].w0));
+        const V wb = _mm_setr_epi32(int(c[0].w1), int(c[1].w1), int(c[2].w1), int(c[3].w1));
+        store(out + i, lerp4(a, wa, b, wb));
+    }
+#endif
+    for (; i < n; ++i) out[i] = lerp(in[cols[i].i0], cols[i].w0, in[cols[i].i1], cols[i].w1);
+}
+
+// The vertical half of sample(): two filtered rows mixed with one pair of weights.
+void mix_rows(Pixel* out, const Pixel* a, const Pixel* b, int n, uint32_t wa, uint32_t wb) {
+    int i = 0;
+#if defined(__SSE2__)
+    const V va = _mm_set1_epi32(int(wa));
+    const V vb = _mm_set1_epi32(int(wb));
+    for (; i + 4 <= n; i += 4) store(out + i, lerp4(load(a + i), va, load(b + i), vb));
+#endif
+    for (; i < n; ++i) out[i] = lerp(a[i], wa, b[i], wb);
+}
+
+// The part of a surface being drawn, in its pixels.
+struct Region {
+    const Surface* s;
+    int x, y, w, h;
+    const Pixel* row(int j) const { return s->data() + size_t(y + j) * size_t(s->width()) + size_t(x); }
+};
+
+// 1:1 copy with optional mirroring; dst (dx, dy) receives region pixel (i, j) where i = ox + sx * dx.
+void blit(Surface& t, const Region& src, int left, int top, bool mirror_x, bool mirror_y, const Modulate& m) {
+    // Screen columns covered: [left, left + w) in either orientation.
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min<long long>(left + (long long)src.w, t.width());
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min<long long>(top + (long long)src.h, t.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n = x1 - x0;
+    const bool plain = m.identity();
+    std::vector<Pixel> line(plain && !mirror_x ? 0 : size_t(n));
+    for (int y = y0; y < y1; ++y) {
+        const int j = mirror_y ? src.h - 1 - (y - top) : y - top;
+        const Pixel* in = src.row(j);
+        Pixel* out = &t.at(x0, y);
+        if (line.empty()) {
+            composite_row(out, in + (x0 - left), n);
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) line[size_t(x - x0)] = in[mirror_x ? src.w - 1 - (x - left) : x - left];
+        if (!plain) modulate_row(line.data(), n, m);
+        composite_row(out, line.data(), n);
+    }
+}
+
 // Screen point -> region pixel coordinates: local = (ax * X + bx * Y + cx, ay * X + by * Y + cy).
 struct Inverse {
     double ax, bx, cx, ay, by, cy;
+};
+
+// Source rows filtered through the column taps, the last two kept: consecutive screen rows mostly
+// sample the same pair of source rows, and each is filtered once.
+class FilteredRows {
+public:
+    FilteredRows(const Region& src, const Tap* cols, int n) : src_(src), cols_(cols), n_(n), px_(size_t(2 * n)) {}
+
+    const Pixel* row(int j, int keep) {
+        for (int k = 0; k < 2; ++k) {
+            if (held_[k] == j) return slot(k);
+        }
+        const int k = held_[0] == keep ? 1 : 0;
+        held_[k] = j;
+        filter_row(slot(k), src_.row(j), cols_, n_);
+        return slot(k);
+    }
+
+private:
+    Pixel* slot(int k) { return px_.data() + size_t(k) * size_t(n_); }
+    Region src_;
+    const Tap* cols_;
+    int n_;
+    std::vector<Pixel> px_;
+    std::array<int, 2> held_{-1, -1};
 };
 
 // No rotation: the source column depends on the screen column only, so the taps are worked out once.
@@ -320,21 +480,20 @@ void draw_scaled(Surface& t, const Region& src, const Inverse& inv, const Band& 
     const int x0 = clamp_int(a, 0, t.width());
     const int x1 = clamp_int(b, 0, t.width());
     if (x0 >= x1) return;
-    std::vector<Tap> cols(size_t(x1 - x0));
+    const int n = x1 - x0;
+    std::vector<Tap> cols(static_cast<size_t>(n));
     for (int x = x0; x < x1; ++x) cols[size_t(x - x0)] = tap(inv.ax * (x + 0.5) + inv.cx - 0.5, src.w);
+    FilteredRows rows(src, cols.data(), n);
+    std::vector<Pixel> line(static_cast<size_t>(n));
     const bool plain = m.identity();
     for (int y = y0; y < y1; ++y) {
         if (!bv.holds(0, y + 0.5)) continue;
         const Tap ty = tap(inv.by * (y + 0.5) + inv.cy - 0.5, src.h);
-        const Pixel* r0 = src.row(ty.i0);
-        const Pixel* r1 = src.row(ty.i1);
-        Pixel* out = &t.at(x0, y);
-        const Tap* col = cols.data();
-        if (plain) {
-            for (int i = 0; i < x1 - x0; ++i) put(out[i], sample(r0, r1, col[i], ty));
-        } else {
-            for (int i = 0; i < x1 - x0; ++i) put(out[i], m.apply(sample(r0, r1, col[i], ty)));
-        }
+        const Pixel* r0 = rows.row(ty.i0, ty.i1);
+        const Pixel* r1 = rows.row(ty.i1, ty.i0);
+        mix_rows(line.data(), r0, r1, n, ty.w0, ty.w1);
+        if (!plain) modulate_row(line.data(), n, m);
+        composite_row(&t.at(x0, y), line.data(), n);
     }
 }
 
@@ -447,7 +606,7 @@ Rgba Surface::colour_at(int x, int y) const {
     return unpremultiply(at(x, y));
 }
 
-void Surface::fill(Pixel p) { std::fill(px_.begin(), px_.end(), p); }
+void Surface::fill(Pixel p) { fill_pixels(px_.data(), px_.size(), p); }
 
 Picture Picture::single(Surface s, Vec2 origin) {
     Picture p;
