@@ -724,11 +724,21 @@ DrawOptions random_options(Rng& r, bool tinted) {
     return o;
 }
 
+// 0.2 to 3, mirrored one time in four.
+double random_scale(Rng& r) {
+    const double s = r.real(0.2, 3);
+    return r.range(0, 3) ? s : -s;
+}
+
 enum class Scene { surface, whole, mirrored, between, scaled, part, quarter };
 
+// Every draw from the generator is its own statement: the order of a call's arguments is up to the
+// compiler, and the scenes must be the same under every compiler.
 void draw_scene(Canvas& c, Rng& r, Scene kind) {
-    const Picture p = Picture::single(random_surface(r, r.range(1, 40), r.range(1, 30)),
-                                      {r.range(0, 20) * 0.5, r.range(0, 15) * 0.5});
+    const int w = r.range(1, 40);
+    const int h = r.range(1, 30);
+    Surface pixels = random_surface(r, w, h);
+    const Picture p = Picture::single(std::move(pixels), {r.range(0, 20) * 0.5, r.range(0, 15) * 0.5});
     DrawOptions o = random_options(r, true);
     const Vec2 whole{double(r.range(-45, 90)), double(r.range(-35, 70))};
     const Vec2 any{r.real(-40, 100), r.real(-30, 75)};
@@ -748,15 +758,16 @@ void draw_scene(Canvas& c, Rng& r, Scene kind) {
             c.draw_picture(p, 0, any, o);
             break;
         case Scene::scaled:
-            o.scale_x = r.real(0.2, 3) * (r.range(0, 3) ? 1 : -1);
-            o.scale_y = r.range(0, 1) ? o.scale_x : r.real(0.2, 3) * (r.range(0, 3) ? 1 : -1);
+            o.scale_x = random_scale(r);
+            o.scale_y = r.range(0, 1) ? o.scale_x : random_scale(r);
             c.draw_picture(p, 0, any, o);
             break;
-        case Scene::part:
+        case Scene::part: {
             o.scale_x = o.scale_y = r.range(0, 1) ? 1 : r.real(0.5, 2);
-            c.draw_picture_part(p, 0, {r.real(-5, 30), r.real(-5, 20), r.real(0, 40), r.real(0, 30)},
-                                r.range(0, 1) ? whole : any, o);
+            const Rect part{r.real(-5, 30), r.real(-5, 20), r.real(0, 40), r.real(0, 30)};
+            c.draw_picture_part(p, 0, part, r.range(0, 1) ? whole : any, o);
             break;
+        }
         case Scene::quarter:
             o.rotation = 90.0 * r.range(1, 3);
             o.scale_x = o.scale_y = r.range(0, 1) ? 1 : r.real(0.5, 2);
@@ -779,10 +790,10 @@ uint64_t scene_hash(Scene kind) {
 
 TEST(CanvasExactness, RandomScenesKeepTheirPixels) {
     const std::vector<std::pair<Scene, uint64_t>> expected{
-        {Scene::surface, 4100877796668644168ull},  {Scene::whole, 15245119028694604459ull},
-        {Scene::mirrored, 3408092144615336800ull}, {Scene::between, 11876241398431376826ull},
-        {Scene::scaled, 4109893495200313713ull},   {Scene::part, 5636890427207670419ull},
-        {Scene::quarter, 18385562879783158698ull},
+        {Scene::surface, 2811950087241784572ull},  {Scene::whole, 16910692774333146313ull},
+        {Scene::mirrored, 6053701794639225271ull}, {Scene::between, 4494891130713819439ull},
+        {Scene::scaled, 9673411284211699109ull},   {Scene::part, 9119292371706839501ull},
+        {Scene::quarter, 14878118530229246418ull},
     };
     for (const auto& [kind, hash] : expected) EXPECT_EQ(scene_hash(kind), hash) << "scene family " << int(kind);
 }
