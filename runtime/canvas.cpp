@@ -15,7 +15,10 @@
 #include <limits>
 #include <utility>
 
-#if defined(__SSE2__)
+// SSE2 where the compiler offers it. TUNAS_PORTABLE_PIXELS builds the portable rows, which the browser
+// runs, on the desktop too, so the tests can check them.
+#if defined(__SSE2__) && !defined(TUNAS_PORTABLE_PIXELS)
+#define TUNAS_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -267,7 +270,7 @@ inline uint64_t lerp_lanes(uint64_t a, uint32_t wa, uint64_t b, uint32_t wb) {
 }
 inline Pixel lerp(Pixel a, uint32_t wa, Pixel b, uint32_t wb) { return narrow(lerp_lanes(widen(a), wa, widen(b), wb)); }
 
-#if defined(__SSE2__)
+#ifdef TUNAS_SSE2
 using V = __m128i;
 inline V load(const Pixel* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
 inline void store(Pixel* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
@@ -313,7 +316,7 @@ inline V scale255_4(V p, V f) {
 // put() along a row. Runs of clear pixels are skipped and opaque ones copied four at a time.
 void composite_row(Pixel* d, const Pixel* s, int n) {
     int i = 0;
-#if defined(__SSE2__)
+#ifdef TUNAS_SSE2
     const V opaque = _mm_set1_epi32(255);
     for (; i + 4 <= n; i += 4) {
         const V src = load(s + i);
@@ -346,7 +349,7 @@ void composite_row(Pixel* d, const Pixel* s, int n) {
 // Modulate::apply along a row, in place.
 void modulate_row(Pixel* p, int n, const Modulate& m) {
     int i = 0;
-#if defined(__SSE2__)
+#ifdef TUNAS_SSE2
     const V f = _mm_setr_epi16(short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g),
                                short(m.b), short(m.a));
     const V z = _mm_setzero_si128();
@@ -383,10 +386,21 @@ inline Pixel sample(const Pixel* r0, const Pixel* r1, const Tap& tx, const Tap& 
     return narrow(lerp_lanes(top, ty.w0, bottom, ty.w1));
 }
 
-// The horizontal half of sample(): one source row filtered through the column taps.
-void filter_row(Pixel* out, const Pixel* in, const Tap* cols, int n) {
+// The vertical half of sample(): two filtered rows mixed with one pair of weights.
+void mix_rows(Pixel* out, const Pixel* a, const Pixel* b, int n, uint32_t wa, uint32_t wb) {
     int i = 0;
-#if defined(__SSE2__)
+#ifdef TUNAS_SSE2
+    const V va = _mm_set1_epi32(int(wa));
+    const V vb = _mm_set1_epi32(int(wb));
+    for (; i + 4 <= n; i += 4) store(out + i, lerp4(load(a + i), va, load(b + i), vb));
+#endif
+    for (; i < n; ++i) out[i] = lerp(a[i], wa, b[i], wb);
+}
+
+// The horizontal half of sample(): one source row filtered through the column taps.
+void filter_taps(Pixel* out, const Pixel* in, const Tap* cols, int n) {
+    int i = 0;
+#ifdef TUNAS_SSE2
     for (; i + 4 <= n; i += 4) {
         const Tap* c = cols + i;
         const V a = _mm_setr_epi32(int(in[c[0].i0]), int(in[c[1].i0]), int(in[c[2].i0]), int(in[c[3].i0]));
@@ -399,16 +413,35 @@ void filter_row(Pixel* out, const Pixel* in, const Tap* cols, int n) {
     for (; i < n; ++i) out[i] = lerp(in[cols[i].i0], cols[i].w0, in[cols[i].i1], cols[i].w1);
 }
 
-// The vertical half of sample(): two filtered rows mixed with one pair of weights.
-void mix_rows(Pixel* out, const Pixel* a, const Pixel* b, int n, uint32_t wa, uint32_t wb) {
-    int i = 0;
-#if defined(__SSE2__)
-    const V va = _mm_set1_epi32(int(wa));
-    const V vb = _mm_set1_epi32(int(wb));
-    for (; i + 4 <= n; i += 4) store(out + i, lerp4(load(a + i), va, load(b + i), vb));
-#endif
-    for (; i < n; ++i) out[i] = lerp(a[i], wa, b[i], wb);
+// Columns [first, past) whose taps step one texel at a time with the same weights, as across a picture
+// drawn at its natural width: filtered there with plain loads instead of gathers.
+struct SteadyRun {
+    int first = 0, past = 0;
+};
+
+SteadyRun steady_run(const std::vector<Tap>& cols) {
+    auto follows = [&](size_t k) {
+        const Tap &a = cols[k - 1], &b = cols[k];
+        return b.i0 == a.i0 + 1 && b.i1 == b.i0 + 1 && a.i1 == a.i0 + 1 && b.w0 == a.w0 && b.w1 == a.w1;
+    };
+    SteadyRun best;
+    for (size_t k = 1, start = 0; k <= cols.size(); ++k) {
+        if (k < cols.size() && follows(k)) continue;
+        if (int(k - start) > best.past - best.first && k - start > 1) best = {int(start), int(k)};
+        start = k;
+    }
+    return best;
 }
+
+void filter_row(Pixel* out, const Pixel* in, const Tap* cols, int n, SteadyRun run) {
+    filter_taps(out, in, cols, run.first);
+    if (run.past > run.first) {
+        const Tap& t = cols[run.first];
+        mix_rows(out + run.first, in + t.i0, in + t.i0 + 1, run.past - run.first, t.w0, t.w1);
+    }
+    filter_taps(out + run.past, in, cols + run.past, n - run.past);
+}
+
 
 // The part of a surface being drawn, in its pixels.
 struct Region {
@@ -451,7 +484,8 @@ struct Inverse {
 // sample the same pair of source rows, and each is filtered once.
 class FilteredRows {
 public:
-    FilteredRows(const Region& src, const Tap* cols, int n) : src_(src), cols_(cols), n_(n), px_(size_t(2 * n)) {}
+    FilteredRows(const Region& src, const std::vector<Tap>& cols)
+        : src_(src), cols_(cols.data()), n_(int(cols.size())), run_(steady_run(cols)), px_(2 * cols.size()) {}
 
     const Pixel* row(int j, int keep) {
         for (int k = 0; k < 2; ++k) {
@@ -459,7 +493,7 @@ public:
         }
         const int k = held_[0] == keep ? 1 : 0;
         held_[k] = j;
-        filter_row(slot(k), src_.row(j), cols_, n_);
+        filter_row(slot(k), src_.row(j), cols_, n_, run_);
         return slot(k);
     }
 
@@ -468,6 +502,7 @@ private:
     Region src_;
     const Tap* cols_;
     int n_;
+    SteadyRun run_;
     std::vector<Pixel> px_;
     std::array<int, 2> held_{-1, -1};
 };
@@ -483,7 +518,7 @@ void draw_scaled(Surface& t, const Region& src, const Inverse& inv, const Band& 
     const int n = x1 - x0;
     std::vector<Tap> cols(static_cast<size_t>(n));
     for (int x = x0; x < x1; ++x) cols[size_t(x - x0)] = tap(inv.ax * (x + 0.5) + inv.cx - 0.5, src.w);
-    FilteredRows rows(src, cols.data(), n);
+    FilteredRows rows(src, cols);
     std::vector<Pixel> line(static_cast<size_t>(n));
     const bool plain = m.identity();
     for (int y = y0; y < y1; ++y) {
