@@ -1,5 +1,5 @@
-// Canvas costs per frame: the backdrop blit against a plain copy, a card screen of scaled pictures, and
-// a line of text.
+// Canvas costs per frame: the backdrop blit against a plain copy, a card screen of scaled pictures, a
+// line of text, and whole quiz frames.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "headless/headless_app.h"
 #include "runtime/canvas.h"
 
 namespace tunas {
@@ -102,6 +103,25 @@ void BM_TextLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TextLine)->Unit(benchmark::kMicrosecond);
+
+// Whole frames of the quizzes, the busiest screens of answer buttons, beside Frame/* in
+// bench/frame_bench.cpp. A quiz ends by itself when its clock runs out; it is then opened again, off
+// the clock, so every timed frame is a quiz frame.
+void QuizFrame(benchmark::State& state, const char* screen) {
+    HeadlessApp app(default_assets_folder());
+    app.start(screen);
+    app.frames(2);
+    for (auto _ : state) {
+        app.frames(1);
+        if (app.game().screen().name == screen) continue;
+        state.PauseTiming();
+        app.start(screen);
+        app.frames(2);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(QuizFrame, arabic_letters, "rm_hijaiyah_tanya");
+BENCHMARK_CAPTURE(QuizFrame, letters, "rm_huruf_tanya");
 
 }  // namespace
 }  // namespace tunas
