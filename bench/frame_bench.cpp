@@ -1,15 +1,34 @@
-// The cost of one whole frame of the busiest screen, beside the cost of copying one full frame.
-//   build/default/bench/tunas-bench --benchmark_filter=Frame
-// Compare Frame/<screen> with FullFrameCopy in the same run: the ratio is what matters.
+// The cost of one whole frame of the app's screens, as a multiple of copying one full 1280 x 720 frame,
+// both measured in the same run (the "full_copies" counter; "copy_us" is the copy itself).
+//   build/default/bench/tunas-bench --benchmark_filter='Frame|FullFrameCopy'
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "headless/headless_app.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Median cost of one full-frame copy, in seconds.
+double full_frame_copy_seconds() {
+    std::vector<uint32_t> from(1280 * 720, 0xff336699u), to(1280 * 720);
+    std::vector<double> runs;
+    for (int i = 0; i < 201; ++i) {
+        const auto t0 = Clock::now();
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        runs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    std::nth_element(runs.begin(), runs.begin() + 100, runs.end());
+    return runs[100];
+}
 
 void FullFrameCopy(benchmark::State& state) {
     std::vector<uint32_t> from(1280 * 720, 0xff336699u), to(1280 * 720);
@@ -25,12 +44,18 @@ void Frame(benchmark::State& state, const char* screen) {
     tunas::HeadlessApp app(tunas::default_assets_folder());
     app.start(screen);
     app.frames(2);
+    const double copy = full_frame_copy_seconds();
+    const auto t0 = Clock::now();
     for (auto _ : state) app.frames(1);
+    const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    state.counters["full_copies"] = frame / copy;
+    state.counters["copy_us"] = copy * 1e6;
 }
 BENCHMARK_CAPTURE(Frame, start_screen, "rm_mulai");
 BENCHMARK_CAPTURE(Frame, main_menu, "rm_main");
 BENCHMARK_CAPTURE(Frame, letter_cards, "rm_huruf_manual");
 BENCHMARK_CAPTURE(Frame, arabic_letter_cards, "rm_hijaiyah_manual");
+BENCHMARK_CAPTURE(Frame, arabic_letter_quiz, "rm_hijaiyah_tanya");
 BENCHMARK_CAPTURE(Frame, song_list, "rm_menu1");
 
 }  // namespace
