@@ -291,13 +291,11 @@ inline V lerp16(V a, V fa, V b, V fb) {
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
-// Four pixels blended per channel with four pairs of weights.
-inline V lerp4(V a, V wa, V b, V wb) {
+// Four pixels blended per channel with four pairs of spread weights.
+inline V lerp4(V a, Halves wa, V b, Halves wb) {
     const V z = _mm_setzero_si128();
-    const auto [wa_lo, wa_hi] = spread(wa);
-    const auto [wb_lo, wb_hi] = spread(wb);
-    const V lo = lerp16(_mm_unpacklo_epi8(a, z), wa_lo, _mm_unpacklo_epi8(b, z), wb_lo);
-    const V hi = lerp16(_mm_unpackhi_epi8(a, z), wa_hi, _mm_unpackhi_epi8(b, z), wb_hi);
+    const V lo = lerp16(_mm_unpacklo_epi8(a, z), wa.lo, _mm_unpacklo_epi8(b, z), wb.lo);
+    const V hi = lerp16(_mm_unpackhi_epi8(a, z), wa.hi, _mm_unpackhi_epi8(b, z), wb.hi);
     return _mm_packus_epi16(lo, hi);
 }
 
@@ -390,8 +388,8 @@ inline Pixel sample(const Pixel* r0, const Pixel* r1, const Tap& tx, const Tap& 
 void mix_rows(Pixel* out, const Pixel* a, const Pixel* b, int n, uint32_t wa, uint32_t wb) {
     int i = 0;
 #ifdef TUNAS_SSE2
-    const V va = _mm_set1_epi32(int(wa));
-    const V vb = _mm_set1_epi32(int(wb));
+    const Halves va = spread(_mm_set1_epi32(int(wa)));
+    const Halves vb = spread(_mm_set1_epi32(int(wb)));
     for (; i + 4 <= n; i += 4) store(out + i, lerp4(load(a + i), va, load(b + i), vb));
 #endif
     for (; i < n; ++i) out[i] = lerp(a[i], wa, b[i], wb);
@@ -407,7 +405,7 @@ void filter_taps(Pixel* out, const Pixel* in, const Tap* cols, int n) {
         const V b = _mm_setr_epi32(int(in[c[0].i1]), int(in[c[1].i1]), int(in[c[2].i1]), int(in[c[3].i1]));
         const V wa = _mm_setr_epi32(int(c[0].w0), int(c[1].w0), int(c[2].w0), int(c[3].w0));
         const V wb = _mm_setr_epi32(int(c[0].w1), int(c[1].w1), int(c[2].w1), int(c[3].w1));
-        store(out + i, lerp4(a, wa, b, wb));
+        store(out + i, lerp4(a, spread(wa), b, spread(wb)));
     }
 #endif
     for (; i < n; ++i) out[i] = lerp(in[cols[i].i0], cols[i].w0, in[cols[i].i1], cols[i].w1);
