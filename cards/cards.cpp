@@ -1,5 +1,7 @@
 #include "cards/cards.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 
@@ -47,7 +49,9 @@ CardGrid card_grid(int n) {
         const double cell = cell_for(n, cols);
         if (cell > best.cell) best = {cols, (n + cols - 1) / cols, cell, 0};
     }
-    best.card_size = int(best.cell * kCardShare);
+    // An even size and whole-unit centres put a resting card on whole pixels: crisp, and the cheap way
+    // to draw it.
+    best.card_size = int(best.cell * kCardShare) / 2 * 2;
     return best;
 }
 
@@ -59,7 +63,7 @@ std::vector<Vec2> card_centres(int n, const CardGrid& g) {
         const int r = i / g.cols, c = i % g.cols;
         const int in_row = std::min(g.cols, n - r * g.cols);
         const double shift = (g.cols - in_row) * g.cell / 2;
-        out.push_back({x0 + shift + g.cell * (c + 0.5), y0 + g.cell * (r + 0.5)});
+        out.push_back({std::round(x0 + shift + g.cell * (c + 0.5)), std::round(y0 + g.cell * (r + 0.5))});
     }
     return out;
 }
