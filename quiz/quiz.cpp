@@ -191,7 +191,7 @@ class Clock : public Entity {
         set_timer(0, kTickFrames);
         if (s.jawabbenar >= kRightAnswersToWin) {
             g.go_to_screen(reward_screen(1));
-        } else if (s.waktu <= -1) {  // also past the limit, should the time ever be set below it
+        } else if (s.waktu == -1) {
             g.show_message("Maaf waktunya sudah habis ya...");
             g.go_to_screen(reward_screen(time_out_rank(s.jawabbenar)));
         }
