@@ -209,9 +209,11 @@ void Frontend::handle_window(const SDL_WindowEvent& w) {
 }
 
 void Frontend::handle_key_down(const SDL_KeyboardEvent& k) {
-    if (k.repeat) return;  // holding a key presses it once
-    if (k.keysym.sym == SDLK_F11) return toggle_fullscreen();
-    if (const int code = app_key(k.keysym)) input_.key_down(code);
+    if (k.keysym.sym == SDLK_F11) {
+        if (!k.repeat) toggle_fullscreen();
+        return;
+    }
+    if (const int code = app_key(k.keysym)) input_.key_down(code, k.repeat != 0);
 }
 
 void Frontend::toggle_fullscreen() {

@@ -51,6 +51,11 @@ void HeadlessApp::key(int code) { keys_.push_back(code); }
 void HeadlessApp::key_release() { key_released_ = true; }
 
 void HeadlessApp::tap(Vec2 p) {
+    // A tap starts from a lifted finger.
+    if (down_) {
+        release();
+        frames(1);
+    }
     press(p);
     frames(1);
     release();

@@ -3,6 +3,7 @@
 #include "shell/app.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -46,6 +47,13 @@ std::optional<double> number(const std::string& s) {
     return v;
 }
 
+// A number within bounds, so that nothing a script says can overflow what it is turned into.
+std::optional<double> bounded(const std::string& s, double lo, double hi) {
+    auto v = number(s);
+    if (!v || *v < lo || *v > hi) return std::nullopt;
+    return v;
+}
+
 std::optional<int> key_code(const std::string& name) {
     static const std::map<std::string, int> named = {{"back", key::back}, {"space", key::space},
                                                      {"left", key::left}, {"right", key::right},
@@ -57,7 +65,9 @@ std::optional<int> key_code(const std::string& name) {
 }
 
 std::optional<Rgba> hex_colour(const std::string& s) {
-    if (s.size() != 7 || s[0] != '#') return std::nullopt;
+    if (s.size() != 7 || s[0] != '#' ||
+        !std::all_of(s.begin() + 1, s.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        return std::nullopt;
     char* end = nullptr;
     const unsigned long v = std::strtoul(s.c_str() + 1, &end, 16);
     if (end != s.c_str() + 7) return std::nullopt;
@@ -98,7 +108,7 @@ private:
     // Where a target is: "X Y", or the centre of the first entity of a kind.
     std::optional<Vec2> target(const std::vector<std::string>& w, size_t at) {
         if (w.size() == at + 2) {
-            auto x = number(w[at]), y = number(w[at + 1]);
+            auto x = bounded(w[at], -1e6, 1e6), y = bounded(w[at + 1], -1e6, 1e6);
             if (x && y) return Vec2{*x, *y};
             return std::nullopt;
         }
@@ -115,13 +125,13 @@ private:
         Game& g = app_.game();
         handled_ = false;
         if ((cmd == "frames" || cmd == "frame") && w.size() <= 2) {
-            const auto n = w.size() == 2 ? number(w[1]) : std::optional(1.0);
-            if (!n || *n < 0 || *n > 1e7) return false;
+            const auto n = w.size() == 2 ? bounded(w[1], 0, 1e7) : std::optional(1.0);
+            if (!n) return false;
             app_.frames(int(*n));
             return true;
         }
         if (cmd == "seed" && w.size() == 2) {
-            auto n = number(w[1]);
+            auto n = bounded(w[1], 0, 9007199254740992.0);
             if (!n) return false;
             g.random().reseed(uint64_t(*n));
             g.ui_random().reseed(uint64_t(*n) ^ 0x5eed);
@@ -137,12 +147,12 @@ private:
             return true;
         }
         if (cmd == "sound-length" && w.size() == 3) {
-            auto f = number(w[2]);
-            if (!f || *f < 0) return false;
+            auto f = bounded(w[2], 0, 1e7);
+            if (!f) return false;
             g.mixer().set_length(w[1], int64_t(std::llround(*f * kSamplesPerFrame)));
             return true;
         }
-        if (cmd == "ads" && w.size() >= 3 && w[1] == "status") {
+        if (cmd == "ads" && w.size() == 3 && w[1] == "status") {
             app_.ads().status = w[2];
             return true;
         }
@@ -201,14 +211,14 @@ private:
             return check(playing == (what == "playing"), w[2] + " " + what, playing ? "playing" : "silent");
         }
         if (what == "calls" && (w.size() == 4 || w.size() == 5)) {
-            auto want = number(w.back());
+            auto want = bounded(w.back(), 0, 1e9);
             if (!want) return fail("cannot read the count");
             const int got = w.size() == 4 ? g.call_count(w[2]) : g.call_count(w[2], w[3]);
             return check(got == int(*want), w[2] + (w.size() == 5 ? " " + w[3] : "") + " called " + w.back() + " times",
                          std::to_string(got));
         }
         if (what == "count" && w.size() == 4) {
-            auto want = number(w[3]);
+            auto want = bounded(w[3], 0, 1e9);
             if (!want) return fail("cannot read the count");
             const int got = g.count(w[2]);
             return check(got == int(*want), std::to_string(int(*want)) + " of " + w[2], std::to_string(got));
@@ -222,9 +232,9 @@ private:
             return check(std::fabs(*got - *want) < 1e-6, w[2] + " " + w[3] + " " + w[4], fmt(*got));
         }
         if (what == "pixel" && (w.size() == 5 || w.size() == 6)) {
-            auto x = number(w[2]), y = number(w[3]);
+            auto x = bounded(w[2], -1e6, 1e6), y = bounded(w[3], -1e6, 1e6);
             auto want = hex_colour(w[4]);
-            const double tol = w.size() == 6 ? number(w[5]).value_or(-1) : 0;
+            const double tol = w.size() == 6 ? bounded(w[5], 0, 255).value_or(-1) : 0;
             if (!x || !y || !want || tol < 0) return fail("cannot read this pixel expectation");
             const Rgba got = g.frame().colour_at(int(*x), int(*y));
             const bool near = std::abs(got.r - want->r) <= tol && std::abs(got.g - want->g) <= tol &&

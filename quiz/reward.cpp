@@ -87,7 +87,7 @@ class RewardStars : public Entity {
         base_ = pos;
     }
     void on_frame(Game&) override {
-        ++frames_;
+        frames_ = (frames_ + 1) % 90;  // one bob every 90 frames, for as long as the screen stays
         pos.y = base_.y + 10 * std::sin(frames_ * 2 * kPi / 90);
     }
 
@@ -107,7 +107,7 @@ class RewardMedal : public Entity {
         picture = &g.picture(name);
     }
     void on_frame(Game&) override {
-        ++frames_;
+        frames_ = (frames_ + 1) % 120;
         rotation = 6 * std::sin(frames_ * 2 * kPi / 120);
     }
 

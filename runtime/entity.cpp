@@ -20,6 +20,7 @@ Vec2 to_screen(Vec2 local, double sx, double sy, double degrees) {
 void Entity::set_timer(int n, int frames) {
     if (n < 0 || n >= kTimerCount) return;
     timers_[size_t(n)] = std::max(frames, 0);
+    due_ &= uint16_t(~(1u << n));  // set again before its handler ran: it counts anew
 }
 
 int Entity::timer(int n) const { return n < 0 || n >= kTimerCount ? 0 : timers_[size_t(n)]; }

@@ -8,6 +8,7 @@ namespace tunas {
 namespace {
 
 constexpr size_t kCallLogLimit = 4096;
+constexpr size_t kCallCountLimit = 4096;
 constexpr const char* kMessageFont = "Andika-Regular.ttf";
 constexpr Rect kMessagePanel{240, 190, 800, 340};
 constexpr Vec2 kMessageButton{640, 455};
@@ -118,11 +119,12 @@ const ScreenDef* Game::find_screen(std::string_view name) const {
 }
 
 void Game::start(std::string_view screen) {
+    if (current_ != kNoScreen || screens_.empty()) return;  // the app starts once
     const ScreenDef* s = find_screen(screen);
-    if (!s && !screens_.empty()) s = &screens_.front();
-    if (!s) return;
+    if (!s) s = &screens_.front();
     screen_surface_ = Surface(s->width, s->height, premultiply(s->backdrop));
-    open_screen(*s);
+    record_call("screen", s->name);
+    open_screen(size_t(s - screens_.data()));
 }
 
 // ---- The frame
@@ -143,7 +145,7 @@ std::vector<Entity*> Game::entities() const {
 }
 
 void Game::step(const InputSnapshot& in) {
-    if (ended_ || !current_) return;
+    if (ended_ || current_ == kNoScreen) return;
     ++frame_;
     input_.pointer = in.pointer;
     input_.held = in.pointer_down;
@@ -163,15 +165,20 @@ void Game::step(const InputSnapshot& in) {
 }
 
 void Game::run_frame() {
-    for (const AdNotice& n : ads_->take_notices()) each([&](Entity& e) { e.on_ad_notice(*this, n); });
-    if (end_phase()) return;
-
-    each([&](Entity& e) {
-        for (int t = 0; t < kTimerCount && e.alive_; ++t) {
-            int& left = e.timers_[size_t(t)];
-            if (left > 0 && --left == 0) e.on_timer(*this, t);
+    // Every timer counts down first, then the handlers of those that ran out run, in entity order: a
+    // timer that a handler sets is never counted in the frame it was set, whichever timer or entity it is.
+    const auto counted = entities();
+    for (Entity* e : counted)
+        for (int t = 0; t < kTimerCount; ++t) {
+            int& left = e->timers_[size_t(t)];
+            if (left > 0 && --left == 0) e->due_ |= uint16_t(1u << t);
         }
-    });
+    for (Entity* e : counted)
+        for (int t = 0; t < kTimerCount && e->alive_; ++t)
+            if (e->due_ & (1u << t)) {
+                e->due_ &= uint16_t(~(1u << t));
+                e->on_timer(*this, t);
+            }
     if (end_phase()) return;
 
     if (!message_takes_input()) {
@@ -179,7 +186,11 @@ void Game::run_frame() {
         if (input_.key_released) each([&](Entity& e) { e.on_key_release(*this); });
         if (input_.middle_pressed) each([&](Entity& e) { e.on_middle_press(*this); });
         if (input_.wheel != 0) each([&](Entity& e) { e.on_wheel(*this, input_.wheel > 0 ? 1 : -1); });
-        deliver_pointer();
+        // The rest of the press that closed a message belongs to the message, up to its release.
+        if (!swallow_gesture_)
+            deliver_pointer();
+        else if (!input_.held)
+            swallow_gesture_ = false;
     }
     if (end_phase()) return;
 
@@ -198,7 +209,12 @@ void Game::run_frame() {
     if (end_phase()) return;
 
     draw();
-    compact();
+    if (end_phase()) return;
+
+    // Ad notices arrive between frames: after this one is drawn, before the next begins.
+    for (const AdNotice& n : ads_->take_notices()) each([&](Entity& e) { e.on_ad_notice(*this, n); });
+    if (end_phase()) return;
+
     if (opening_request_ && !ended_) carry_out(*std::exchange(opening_request_, std::nullopt));
 }
 
@@ -251,14 +267,18 @@ bool Game::carry_out(const std::string& name) {
     record_call("screen", name);
     for (auto& e : entities_) e->alive_ = false;
     entities_.clear();
-    open_screen(*target);
+    open_screen(size_t(target - screens_.data()));
     return true;
 }
 
-void Game::open_screen(const ScreenDef& s) {
-    current_ = &s;
+void Game::open_screen(size_t index) {
+    current_ = index;
     opening_ = true;
-    for (const Placement& p : s.entities) create(p.kind, p.pos);
+    // By index: a creation handler may look at the screen list while the placements are read.
+    for (size_t i = 0; i < screens_[index].entities.size(); ++i) {
+        const Placement p = screens_[index].entities[i];
+        create(p.kind, p.pos);
+    }
     each([&](Entity& e) { e.on_screen_start(*this); });
     opening_ = false;
     compact();
@@ -279,19 +299,15 @@ void Game::go_to_screen(std::string_view name) {
 }
 
 void Game::restart_screen() {
-    if (current_) go_to_screen(current_->name);
+    if (current_ != kNoScreen) go_to_screen(screen_name());
 }
 
 void Game::next_screen() {
-    if (!current_) return;
-    const auto i = size_t(current_ - screens_.data());
-    if (i + 1 < screens_.size()) go_to_screen(screens_[i + 1].name);
+    if (current_ != kNoScreen && current_ + 1 < screens_.size()) go_to_screen(screens_[current_ + 1].name);
 }
 
 void Game::previous_screen() {
-    if (!current_) return;
-    const auto i = size_t(current_ - screens_.data());
-    if (i > 0) go_to_screen(screens_[i - 1].name);
+    if (current_ != kNoScreen && current_ > 0) go_to_screen(screens_[current_ - 1].name);
 }
 
 void Game::end_app() {
@@ -381,8 +397,12 @@ void Game::stop_all_sounds() {
 // ---- Device calls and the message box
 
 void Game::record_call(std::string name, std::string argument) {
-    ++call_counts_[{name, argument}];
+    // Counted by name always, and by argument too while the distinct arguments stay few.
     ++call_counts_[{name, "\x01*"}];
+    if (auto it = call_counts_.find(std::pair(name, argument)); it != call_counts_.end())
+        ++it->second;
+    else if (call_counts_.size() < kCallCountLimit)
+        call_counts_.emplace(std::pair(name, argument), 1);
     if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
     calls_.push_back({std::move(name), std::move(argument)});
 }
@@ -410,6 +430,7 @@ bool Game::message_takes_input() {
     const bool on_button = distance(input_.pointer, kMessageButton) <= kMessageButtonRadius;
     if ((input_.pressed && on_button) || input_.back_pressed) {
         messages_.erase(messages_.begin());
+        swallow_gesture_ = input_.held;
         input_.back_pressed = false;
     }
     return true;
@@ -455,9 +476,10 @@ bool Game::covers_screen(const Picture& p) {
 
 void Game::draw() {
     Canvas c(screen_surface_);
-    const Picture& base = picture(current_->backdrop_pictures[0]);
-    if (current_->backdrop_pictures[0].empty() || !covers_screen(base)) c.clear(current_->backdrop);
-    for (const std::string& name : current_->backdrop_pictures) {
+    const ScreenDef& here = screen();
+    const Picture& base = picture(here.backdrop_pictures[0]);
+    if (here.backdrop_pictures[0].empty() || !covers_screen(base)) c.clear(here.backdrop);
+    for (const std::string& name : here.backdrop_pictures) {
         if (name.empty()) continue;
         const Picture& p = picture(name);
         if (!p.frames.empty()) c.draw_surface(p.frames[0], {0, 0});

@@ -20,7 +20,9 @@ void InputCollector::pointer_up(Vec2 p) {
 
 void InputCollector::middle_press() { middle_ = true; }
 void InputCollector::wheel(int steps) { wheel_ += steps; }
-void InputCollector::key_down(int code) { keys_.push_back(code); }
+void InputCollector::key_down(int code, bool repeat) {
+    if (!repeat) keys_.push_back(code);
+}
 void InputCollector::key_up() { key_released_ = true; }
 
 InputSnapshot InputCollector::take() {

@@ -37,7 +37,8 @@ public:
     void pointer_up(Vec2 p);
     void middle_press();
     void wheel(int steps);
-    void key_down(int code);
+    // A key held down repeats on most platforms; only its first press counts.
+    void key_down(int code, bool repeat = false);
     void key_up();
     InputSnapshot take();
 

@@ -3,12 +3,12 @@
 // changes, and the sound, input, drawing and device operations that handlers call.
 //
 // One call to Game::step advances exactly one frame, always in this order:
-//   0. ad notices that arrived since the last frame go to every entity that handles them;
-//   1. every entity's timers count down; each that reaches 0 runs its handler;
+//   1. every entity's timers count down; then each that reached 0 runs its handler;
 //   2. the message box takes its taps, then keys, then pointer events are delivered
 //      (for one release: release-over before release-anywhere);
 //   3. every entity's each-frame handler runs, then entities in motion move;
-//   4. the screen is drawn: backdrop layers, then every entity in layer order, then the message box.
+//   4. the screen is drawn: backdrop layers, then every entity in layer order, then the message box;
+//   5. between this frame and the next, ad notices go to every entity that handles them.
 // A screen change asked for in a phase is carried out once every handler of that phase has run (the
 // last request wins), and then the frame ends: the new screen is first updated and drawn in the next
 // frame. A request made while a screen opens waits until the end of that screen's first frame.
@@ -98,6 +98,7 @@ private:
     bool alive_ = true;
     bool was_under_pointer_ = false;
     std::array<int, kTimerCount> timers_{};  // 0: off
+    uint16_t due_ = 0;                       // timers that ran out this frame, handlers not yet run
     struct Motion {
         Vec2 target;
         double speed;
@@ -211,8 +212,8 @@ public:
     void next_screen();
     void previous_screen();
     void end_app();
-    const ScreenDef& screen() const { return *current_; }
-    const std::string& screen_name() const { return current_->name; }
+    const ScreenDef& screen() const { return screens_[current_]; }
+    const std::string& screen_name() const { return screen().name; }
     // The screen a handler has asked for and not yet reached, if any.
     std::optional<std::string> pending_screen() const;
 
@@ -275,7 +276,7 @@ private:
     void compact();
     bool end_phase();  // carries out a request; true when the frame must end
     bool carry_out(const std::string& name);
-    void open_screen(const ScreenDef& s);
+    void open_screen(size_t index);
     void request(std::string name);
     void draw();
     void draw_messages(Canvas& c);
@@ -291,7 +292,8 @@ private:
     std::unique_ptr<Device> device_;
     KindRegistry kinds_;
     std::vector<ScreenDef> screens_;
-    const ScreenDef* current_ = nullptr;
+    static constexpr size_t kNoScreen = size_t(-1);
+    size_t current_ = kNoScreen;  // an index, so screens can be added at any time
     std::unique_ptr<AppVars> vars_;
     std::vector<std::unique_ptr<Entity>> entities_;
     uint64_t next_id_ = 1;
@@ -302,6 +304,7 @@ private:
     int64_t frame_ = 0;
     FrameInput input_;
     bool was_held_ = false;
+    bool swallow_gesture_ = false;
     Mixer mixer_;
     bool placeholder_sounds_ = false;
     std::set<std::string, std::less<>> missing_sounds_;

@@ -1,6 +1,7 @@
 #include "runtime/services.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace tunas {
@@ -11,7 +12,7 @@ std::optional<double> AdNotice::number(const std::string& key) const {
     const std::string& s = it->second;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size()) return std::nullopt;
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -60,12 +60,15 @@ public:
     double banner_w = 320;
     double banner_h = 50;
     std::vector<AdNotice> queued;
+    std::function<void()> on_show;  // lets a test see the app's state at the moment the advert shows
 
     void init(const std::string&, const std::optional<std::string>&) override {}
     void load_interstitial() override {}
     std::string interstitial_status() override { return status; }
     void show_interstitial() override {
-        if (status == "Ready") status = "Not ready";
+        if (status != "Ready") return;
+        status = "Not ready";
+        if (on_show) on_show();
     }
     void add_banner(const std::string&, int) override { banner_shown = true; }
     void add_banner_at(const std::string&, double, double, double) override { banner_shown = true; }

@@ -189,6 +189,111 @@ TEST_F(RuntimeTest, NextAndPreviousFollowTheScreenOrderAndStopAtItsEnds) {
     EXPECT_EQ(game_.screen_name(), "three");
 }
 
+TEST_F(RuntimeTest, ATimerSetInAHandlerNeverRunsOutInTheSameFrame) {
+    game_.start("three");
+    Entity* a = game_.create("a", {});
+    Entity* b = game_.create("b", {});
+    Probe::hook = [&](Game&, Probe& p, const std::string& what) {
+        if (p.kind() == "a" && what == "timer0") {
+            a->set_timer(5, 1);  // a later timer of its own
+            b->set_timer(0, 1);  // a later entity's
+        }
+    };
+    a->set_timer(0, 1);
+    frame();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:timer5"), 0);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "b:timer0"), 0);
+    frame();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:timer5"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "b:timer0"), 1);
+}
+
+// Asks for a screen while it is drawn, or when an ad notice comes.
+class Asker : public Entity {
+public:
+    static inline bool in_draw = false;
+    void on_draw(Game& g, Canvas&) override {
+        if (in_draw) g.go_to_screen("two");
+    }
+    void on_ad_notice(Game& g, const AdNotice&) override { g.go_to_screen("two"); }
+};
+
+TEST_F(RuntimeTest, ARequestMadeWhileDrawingIsCarriedOutAtTheEndOfThatFrame) {
+    game_.kinds().add<Asker>("asker");
+    game_.start("three");
+    game_.create("asker", {});
+    Asker::in_draw = true;
+    frame();
+    Asker::in_draw = false;
+    EXPECT_EQ(game_.screen_name(), "two");
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:frame"}));  // the next frame is a whole one
+}
+
+TEST_F(RuntimeTest, AScreenChangeFromAnAdNoticeComesBetweenFramesAndLosesNoInput) {
+    FakeAds ads;
+    Game game(Platform{nullptr, &ads, nullptr, {}});
+    game.set_vars(std::make_unique<Vars>());
+    game.kinds().add<Asker>("asker");
+    game.kinds().add<Probe>("c");
+    game.define_picture("square", box(200, 100, {0, 0}));
+    game.add_screen({"three", 200, 100, {}, {}, {{"asker", {0, 0}}}});
+    game.add_screen({"two", 200, 100, {}, {}, {{"c", {0, 0}}}});
+    game.start("three");
+    ads.queued.push_back({});
+    InputSnapshot in;
+    game.step(in);  // the notice arrives after this frame is drawn
+    EXPECT_EQ(game.screen_name(), "two");
+    game.first("c")->picture = &game.picture("square");
+    g_log.clear();
+    in.pointer = {10, 10};
+    in.pointer_down = true;
+    game.step(in);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "c:tap"), 1);
+}
+
+TEST_F(RuntimeTest, TapsReachInvisibleEntitiesToo) {
+    game_.define_picture("square", box(50, 50, {0, 0}));
+    game_.start("three");
+    Entity* a = game_.create("a", {0, 0});
+    a->picture = &game_.picture("square");
+    a->visible = false;
+    frame(true, {5, 5});
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:tap"), 1);
+}
+
+TEST_F(RuntimeTest, ASoundCountsAsPlayingRightAfterItStarts) {
+    game_.mixer().add_clip("word", make_tone(0.1, 440));  // 6 frames
+    game_.start("three");
+    game_.play_sound("word");
+    EXPECT_TRUE(game_.sound_playing("word"));
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_TRUE(game_.sound_playing("word")) << "frame " << f;
+        frame();
+    }
+    EXPECT_FALSE(game_.sound_playing("word"));
+    EXPECT_FALSE(game_.sound_playing("no such sound"));
+}
+
+TEST_F(RuntimeTest, ClosingTheMessageTakesTheWholePressThatClosedIt) {
+    game_.define_picture("screen", box(1280, 720, {0, 0}));
+    game_.add_screen({"big", 1280, 720, {}, {}, {}});
+    game_.start("big");
+    Entity* a = game_.create("a", {0, 0});
+    a->picture = &game_.picture("screen");
+    game_.show_message("Hallo");
+    const Vec2 button{640, 455};
+    frame(true, button);   // closes the message
+    EXPECT_FALSE(game_.message_open());
+    frame(true, button);   // still held
+    frame(false, button);  // released
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:tap"), 0);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:release_over"), 0);
+    frame(true, button);  // a new press is the screen's again
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:tap"), 1);
+}
+
 // Where a tap lands on a picture as drawn: scaled about its origin, mirrored by a negative scale.
 TEST(EntityCovers, FollowsTheDrawnPicture) {
     Picture p = box(100, 50, {20, 10});
@@ -232,6 +337,19 @@ TEST(InputCollector, APressAndReleaseBetweenFramesStillGivesAPressThenARelease) 
     EXPECT_FALSE(in.take().pointer_down);  // the release is seen before the new press
     EXPECT_TRUE(in.take().pointer_down);
     EXPECT_TRUE(in.take().pointer_down);
+}
+
+TEST(InputCollector, AKeyHeldDownPressesOnce) {
+    InputCollector in;
+    in.key_down(key::back);
+    EXPECT_EQ(in.take().keys_pressed, std::vector<int>{key::back});
+    for (int i = 0; i < 5; ++i) {
+        in.key_down(key::back, true);  // the platform's repeats while held
+        EXPECT_TRUE(in.take().keys_pressed.empty());
+    }
+    in.key_up();
+    in.key_down(key::back);
+    EXPECT_EQ(in.take().keys_pressed, std::vector<int>{key::back});
 }
 
 TEST(RandomStreams, RangeStaysInBoundsAndRepeatsForASeed) {

@@ -262,7 +262,7 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
     if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
     const int code = app_key(*e);
     if (code == 0) return EM_FALSE;
-    if (!e->repeat) g_app->input.key_down(code);  // holding a key presses it once
+    g_app->input.key_down(code, e->repeat);
     return EM_TRUE;
 }
 
