@@ -11,7 +11,9 @@
 //   5. between this frame and the next, ad notices go to every entity that handles them.
 // A screen change asked for in a phase is carried out once every handler of that phase has run (the
 // last request wins), and then the frame ends: the new screen is first updated and drawn in the next
-// frame. A request made while a screen opens waits until the end of that screen's first frame.
+// frame. A request made while a screen opens waits until the end of that screen's first frame; one made
+// in a screen-end handler is dropped, since that screen is going already. A request naming no screen does
+// nothing (it is recorded as an "unknown_screen" call).
 
 #include <array>
 #include <cstdint>
