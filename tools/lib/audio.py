@@ -15,13 +15,13 @@ def run(cmd, **kw):
     subprocess.run(cmd, check=True, **kw)
 
 
-def finish(raw_wav, ogg, trim=True, quality="1"):
+def finish(raw_wav, ogg, trim=True, quality="1", peak="-3"):
     tmp = ogg + ".tmp.wav"
     effects = []
     if trim:
         effects += ["silence", "1", "0.005", "0.3%", "reverse",
                     "silence", "1", "0.005", "0.3%", "reverse"]
-    effects += ["gain", "-n", "-3", "pad", "0.03", "0.03"]
+    effects += ["gain", "-n", peak, "pad", "0.03", "0.03"]
     run(["sox", "-R", "-D", raw_wav, "-r", RATE, "-c", "1", "-b", "16", tmp] + effects)
     serial = str(zlib.crc32(os.path.basename(ogg).encode()) & 0x7FFFFFFF)
     run(["oggenc", "-Q", "-q", quality, "--serial", serial, "-o", ogg, tmp])

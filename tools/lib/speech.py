@@ -39,7 +39,8 @@ def salah(out, work):
         notes.append(f)
     raw = os.path.join(work, "salah.wav")
     run(["sox", "-R"] + notes + [raw])
-    finish(raw, os.path.join(out, "salah.ogg"), trim=False)
+    # Pure tones sound far louder than speech at the same peak: this one stays at the words' loudness.
+    finish(raw, os.path.join(out, "salah.ogg"), trim=False, peak="-11")
 
 
 def main():
