@@ -6,8 +6,8 @@
 #include <string>
 
 #include "content/cards.h"
-#include "shell/app_state.h"
-#include "shell/layout.h"
+#include "kit/app_state.h"
+#include "kit/layout.h"
 
 namespace tunas {
 

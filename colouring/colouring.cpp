@@ -1,6 +1,6 @@
 #include "colouring/colouring.h"
 
-#include "shell/art.h"
+#include "kit/art.h"
 
 namespace tunas {
 

@@ -17,7 +17,7 @@
 #include "platform/command_line.h"
 #include "platform/file_assets.h"
 #include "runtime/runtime.h"
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace tunas::desktop {
 

@@ -1,7 +1,7 @@
 #include "headless/contact_sheet.h"
 
 #include "headless/headless_app.h"
-#include "shell/art.h"
+#include "kit/art.h"
 
 namespace tunas {
 

@@ -1,6 +1,6 @@
 #include "headless/headless_app.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace tunas {
 

@@ -6,7 +6,7 @@
 
 #include "platform/file_assets.h"
 #include "runtime/runtime.h"
-#include "shell/app_state.h"
+#include "kit/app_state.h"
 
 namespace tunas {
 

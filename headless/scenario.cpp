@@ -1,6 +1,6 @@
 #include "headless/scenario.h"
 
-#include "shell/app.h"
+#include "app/app.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,9 +6,9 @@
 
 #include "content/quiz.h"
 #include "quiz/reward.h"
-#include "shell/app_state.h"
-#include "shell/art.h"
-#include "shell/layout.h"
+#include "kit/app_state.h"
+#include "kit/art.h"
+#include "kit/layout.h"
 
 namespace tunas {
 

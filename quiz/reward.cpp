@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "content/categories.h"
-#include "shell/app_state.h"
-#include "shell/art.h"
+#include "kit/app_state.h"
+#include "kit/art.h"
 
 namespace tunas {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/songs.h"
-#include "shell/art.h"
+#include "kit/art.h"
 
 namespace tunas {
 

@@ -16,7 +16,7 @@
 
 #include "platform/file_assets.h"
 #include "runtime/runtime.h"
-#include "shell/app.h"
+#include "app/app.h"
 #include "web/frame_pacer.h"
 #include "web/page_settings.h"
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "shell/app_state.h"
-#include "shell/art.h"
+#include "kit/app_state.h"
+#include "kit/art.h"
 
 namespace tunas {
 

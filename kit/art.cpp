@@ -1,4 +1,4 @@
-#include "shell/art.h"
+#include "kit/art.h"
 
 #include <cmath>
 #include <string>

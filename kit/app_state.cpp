@@ -1,4 +1,4 @@
-#include "shell/app_state.h"
+#include "kit/app_state.h"
 
 #include <cmath>
 

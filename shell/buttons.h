@@ -1,17 +1,11 @@
 #pragma once
-// Navigation: the interstitial call, the step runner, and the button kind every shell button uses.
-
-#include <span>
+// The shell's buttons: menus, category, learning, quiz and close buttons, and the back key, each one row
+// of the navigation table run by one button behaviour.
 
 #include "content/navigation.h"
 #include "runtime/runtime.h"
 
 namespace tunas {
-
-// Shows a full-screen advert when one is ready; never loads one and never waits.
-void show_interstitial(Game& g);
-
-void run_steps(Game& g, std::span<const NavStep> steps);
 
 // A button of the shell: its tap steps, and its back-key steps in every frame the back key goes down.
 class NavButtonEntity : public Entity {

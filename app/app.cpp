@@ -1,12 +1,12 @@
-#include "shell/app.h"
+#include "app/app.h"
 
 #include "cards/cards.h"
 #include "colouring/colouring.h"
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
-#include "shell/app_state.h"
-#include "shell/navigation.h"
-#include "shell/screens.h"
+#include "kit/app_state.h"
+#include "shell/buttons.h"
+#include "app/screens.h"
 #include "songs/songs.h"
 #include "writing/writing.h"
 

@@ -1,4 +1,4 @@
-#include "shell/layout.h"
+#include "kit/layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
-#include "shell/navigation.h"
+#include "kit/navigation.h"
 
-#include "shell/app_state.h"
-#include "shell/art.h"
+#include "kit/app_state.h"
 
 namespace tunas {
 
@@ -20,19 +19,6 @@ void run_steps(Game& g, std::span<const NavStep> steps) {
             case NavStep::end_app: g.end_app(); break;
         }
     }
-}
-
-void NavButtonEntity::on_create(Game& g) { picture = &ui_picture(g, row_.picture); }
-
-void NavButtonEntity::on_tap(Game& g) { run_steps(g, row_.on_tap); }
-
-void NavButtonEntity::on_frame(Game& g) {
-    if (!row_.on_back.empty() && g.back_pressed()) run_steps(g, row_.on_back);
-}
-
-void register_nav_buttons(Game& g) {
-    for (const NavButton& row : nav_buttons())
-        g.kinds().add(std::string(row.kind), [&row] { return std::make_unique<NavButtonEntity>(row); });
 }
 
 }  // namespace tunas

@@ -1,4 +1,4 @@
-#include "shell/screens.h"
+#include "app/screens.h"
 
 #include <array>
 #include <string>
@@ -8,7 +8,7 @@
 #include "cards/cards.h"
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
-#include "shell/layout.h"
+#include "kit/layout.h"
 
 namespace tunas {
 
