@@ -39,6 +39,13 @@ class Game;
 
 constexpr int kTimerCount = 12;
 
+// A named value a kind shows to scripts and tests beyond the common ones (a card's zoom, a pen's colour).
+struct EntityField {
+    std::string_view name;
+    double value;
+};
+using EntityFields = std::vector<EntityField>;
+
 class Entity {
 public:
     virtual ~Entity() = default;
@@ -62,6 +69,8 @@ public:
     virtual void on_ad_notice(Game&, const AdNotice&) {}
     // Draws the entity's picture as it stands; kinds that draw more override it.
     virtual void on_draw(Game&, Canvas& canvas);
+    // Each kind lists its own named fields once, here; the scenario runner and the tests read them.
+    virtual void list_fields(EntityFields&) const {}
 
     const std::string& kind() const { return kind_; }
     uint64_t id() const { return id_; }
