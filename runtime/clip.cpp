@@ -1,0 +1,395 @@
+// Sound files: OGG Vorbis and WAV recordings decoded once into the mixer's mono 48 kHz clips, and the soft
+// tones that stand in for sounds that have no recording yet.
+
+#include "runtime/clip.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+
+// The decoder is compiled here, once. Its allocations go through a heap of our own (below) that caps what
+// one file may take and frees what the decoder forgets on its error paths. Its code trips GCC's flow
+// analysis, which is not ours to fix.
+#include <alloca.h>
+#include <assert.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+static void* vorbis_malloc(size_t n);
+static void vorbis_free(void* p);
+#define malloc(n) vorbis_malloc(n)
+#define free(p) vorbis_free(p)
+#pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#define STB_VORBIS_NO_INTEGER_CONVERSION
+#include <stb_vorbis.h>
+#pragma GCC diagnostic pop
+// The decoder leaves its private short macros defined; none of them may reach the code below.
+#undef malloc
+#undef free
+#undef CHECK
+#undef CODEBOOK_ELEMENT
+#undef CODEBOOK_ELEMENT_BASE
+#undef CODEBOOK_ELEMENT_FAST
+#undef CRC32_POLY
+#undef DECODE
+#undef DECODE_RAW
+#undef DECODE_VQ
+#undef EOP
+#undef FALSE
+#undef TRUE
+#undef FAST_HUFFMAN_TABLE_MASK
+#undef FAST_HUFFMAN_TABLE_SIZE
+#undef INVALID_BITS
+#undef IS_PUSH_MODE
+#undef LIBVORBIS_MDCT
+#undef LINE_OP
+#undef MAX_BLOCKSIZE
+#undef MAX_BLOCKSIZE_LOG
+#undef NO_CODE
+#undef PAGEFLAG_continued_packet
+#undef PAGEFLAG_first_page
+#undef PAGEFLAG_last_page
+#undef SAMPLE_unknown
+#undef STBV_CDECL
+#undef STBV_NOTUSED
+#undef USE_MEMORY
+#undef __forceinline
+#undef array_size_required
+#undef temp_alloc
+#undef temp_alloc_restore
+#undef temp_alloc_save
+#undef temp_block_array
+#undef temp_free
+
+namespace {
+
+// Every block the decoder holds, so that all of it goes when one file is done, and a cap on their sum.
+class VorbisHeap {
+  public:
+    static constexpr size_t kLimit = size_t(64) << 20;
+
+    VorbisHeap() : outer_(current) { current = this; }
+    ~VorbisHeap() {
+        while (head_) release(head_ + 1);
+        current = outer_;
+    }
+    VorbisHeap(const VorbisHeap&) = delete;
+    VorbisHeap& operator=(const VorbisHeap&) = delete;
+
+    static inline thread_local VorbisHeap* current = nullptr;
+
+    void* allocate(size_t n) {
+        if (n > kLimit - used_) return nullptr;
+        auto* b = static_cast<Block*>(std::malloc(sizeof(Block) + n));
+        if (!b) return nullptr;
+        *b = Block{nullptr, head_, n};
+        if (head_) head_->prev = b;
+        head_ = b;
+        used_ += n;
+        return b + 1;
+    }
+
+    void release(void* p) {
+        Block* b = static_cast<Block*>(p) - 1;
+        (b->prev ? b->prev->next : head_) = b->next;
+        if (b->next) b->next->prev = b->prev;
+        used_ -= b->size;
+        std::free(b);
+    }
+
+  private:
+    struct alignas(std::max_align_t) Block {
+        Block* prev;
+        Block* next;
+        size_t size;
+    };
+    VorbisHeap* outer_;
+    Block* head_ = nullptr;
+    size_t used_ = 0;
+};
+
+}  // namespace
+
+static void* vorbis_malloc(size_t n) {
+    return VorbisHeap::current ? VorbisHeap::current->allocate(n) : nullptr;
+}
+
+static void vorbis_free(void* p) {
+    if (p && VorbisHeap::current) VorbisHeap::current->release(p);
+}
+
+namespace tunas {
+
+namespace {
+
+constexpr int kMinRate = 4000;
+constexpr int kMaxRate = 192000;
+constexpr int kMaxChannels = 8;
+constexpr int64_t kMaxSeconds = 600;  // longer recordings are cut here
+
+int16_t to_int16(float v) {
+    return int16_t(std::clamp(std::lround(double(v) * 32768.0), -32768L, 32767L));
+}
+
+// Linear interpolation from any rate to 48 kHz, fed one mono source sample at a time. Output sample j
+// sits at source position j * rate / 48000 (computed exactly in integers), so the result is the same on
+// every machine; a source of n samples gives ceil(n * 48000 / rate) samples.
+class Resampler {
+  public:
+    explicit Resampler(int rate) : rate_(rate) {}
+
+    void push(float s) {
+        if (count_ > 0) emit_up_to(count_, prev_, s);
+        prev_ = s;
+        ++count_;
+    }
+
+    Clip finish() && {
+        if (count_ > 0) emit_up_to(count_, prev_, prev_);
+        return std::move(out_);
+    }
+
+  private:
+    // Emits every output sample whose source position lies in [index, index + 1), between a and b.
+    void emit_up_to(int64_t next_index, float a, float b) {
+        for (;;) {
+            const int64_t scaled = next_ * rate_;
+            if (scaled / kSampleRate >= next_index) return;
+            const float frac = float(scaled % kSampleRate) / float(kSampleRate);
+            out_.samples.push_back(to_int16(a + (b - a) * frac));
+            ++next_;
+        }
+    }
+
+    int64_t rate_;
+    int64_t count_ = 0;
+    int64_t next_ = 0;
+    float prev_ = 0;
+    Clip out_;
+};
+
+bool valid_format(int channels, int64_t rate) {
+    return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
+}
+
+// ---- WAV ----
+
+uint16_t u16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t u32(const uint8_t* p) {
+    return uint32_t(u16(p)) | (uint32_t(u16(p + 2)) << 16);
+}
+
+float pcm8(const uint8_t* p) {
+    return float(int(p[0]) - 128) / 128.0f;
+}
+float pcm16(const uint8_t* p) {
+    return float(int16_t(u16(p))) / 32768.0f;
+}
+float float32(const uint8_t* p) {
+    const uint32_t bits = u32(p);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);  // the browser's standard library has no std::bit_cast
+    return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+}
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+struct SampleFormat {
+    uint16_t tag;
+    uint16_t bits;
+    float (*read)(const uint8_t*);
+};
+constexpr SampleFormat kSampleFormats[] = {
+    {kFormatPcm, 8, pcm8},
+    {kFormatPcm, 16, pcm16},
+    {kFormatFloat, 32, float32},
+};
+
+struct WavFormat {
+    int channels = 0;
+    int rate = 0;
+    const SampleFormat* sample = nullptr;
+};
+
+std::optional<WavFormat> parse_fmt(std::span<const uint8_t> c) {
+    if (c.size() < 16) return std::nullopt;
+    uint16_t tag = u16(&c[0]);
+    if (tag == kFormatExtensible) {
+        if (c.size() < 26) return std::nullopt;
+        tag = u16(&c[24]);  // first two bytes of the sub-format GUID
+    }
+    WavFormat f{u16(&c[2]), int(std::min<uint32_t>(u32(&c[4]), INT_MAX)), nullptr};
+    const uint16_t bits = u16(&c[14]);
+    for (const auto& s : kSampleFormats)
+        if (s.tag == tag && s.bits == bits) f.sample = &s;
+    if (!f.sample || !valid_format(f.channels, f.rate)) return std::nullopt;
+    return f;
+}
+
+bool has_id(std::span<const uint8_t> b, size_t at, const char (&id)[5]) {
+    return at + 4 <= b.size() && std::memcmp(&b[at], id, 4) == 0;
+}
+
+std::optional<Clip> decode_wav(std::span<const uint8_t> b) {
+    std::optional<WavFormat> format;
+    std::optional<std::span<const uint8_t>> data;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const size_t size = u32(&b[at + 4]);
+        const size_t body = at + 8;
+        if (size > b.size() - body) {
+            // Samples cut short mean a damaged file; a cut-off chunk of anything else is only ignored.
+            if (has_id(b, at, "data")) return std::nullopt;
+            break;
+        }
+        const auto chunk = b.subspan(body, size);
+        if (has_id(b, at, "fmt ")) {
+            format = parse_fmt(chunk);
+            if (!format) return std::nullopt;
+        }
+        if (has_id(b, at, "data")) data = chunk;
+        at = body + size + (size & 1);
+    }
+    if (!format || !data) return std::nullopt;
+    const size_t bytes_per_sample = format->sample->bits / 8;
+    const size_t block = bytes_per_sample * size_t(format->channels);
+    const size_t frames = std::min<size_t>(data->size() / block, size_t(format->rate) * kMaxSeconds);
+    Resampler r(format->rate);
+    const uint8_t* p = data->data();
+    for (size_t i = 0; i < frames; ++i) {
+        float sum = 0;
+        for (int c = 0; c < format->channels; ++c, p += bytes_per_sample) sum += format->sample->read(p);
+        r.push(sum / float(format->channels));
+    }
+    return std::move(r).finish();
+}
+
+// ---- OGG Vorbis ----
+
+// The decoder trusts the lengths in a file's comment header and crashes on some damaged ones, so that header
+// is checked first. It is the packet that starts on the second page and may run on over further pages.
+struct OggPage {
+    uint8_t flags;
+    std::span<const uint8_t> lacing, body;
+    size_t size() const { return 27 + lacing.size() + body.size(); }
+};
+constexpr uint8_t kContinuedPacket = 1;
+
+std::optional<OggPage> ogg_page_at(std::span<const uint8_t> b, size_t at) {
+    if (!has_id(b, at, "OggS") || b.size() - at < 27) return std::nullopt;
+    const size_t segments = b[at + 26];
+    if (segments == 0 || b.size() - at - 27 < segments) return std::nullopt;
+    const auto lacing = b.subspan(at + 27, segments);
+    size_t body = 0;
+    for (uint8_t l : lacing) body += l;
+    if (b.size() - at - 27 - segments < body) return std::nullopt;
+    return OggPage{b[at + 5], lacing, b.subspan(at + 27 + segments, body)};
+}
+
+std::optional<std::vector<uint8_t>> ogg_comment_packet(std::span<const uint8_t> b) {
+    const auto first = ogg_page_at(b, 0);
+    if (!first) return std::nullopt;
+    std::vector<uint8_t> packet;
+    for (size_t at = first->size();;) {
+        const auto page = ogg_page_at(b, at);
+        if (!page || bool(page->flags & kContinuedPacket) != !packet.empty()) return std::nullopt;
+        size_t offset = 0;
+        for (uint8_t l : page->lacing) {
+            const auto segment = page->body.subspan(offset, l);
+            packet.insert(packet.end(), segment.begin(), segment.end());
+            offset += l;
+            if (l < 255) return packet;
+        }
+        at += page->size();
+    }
+}
+
+bool comment_header_fits(std::span<const uint8_t> p) {
+    if (p.size() < 7 || p[0] != 3 || std::memcmp(&p[1], "vorbis", 6) != 0) return false;
+    size_t at = 7;
+    const auto take_length = [&](size_t& n) {
+        if (p.size() - at < 4) return false;
+        n = u32(&p[at]);
+        at += 4;
+        return true;
+    };
+    const auto skip_string = [&] {
+        size_t n = 0;
+        if (!take_length(n) || n > p.size() - at) return false;
+        at += n;
+        return true;
+    };
+    size_t count = 0;
+    if (!skip_string() || !take_length(count)) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!skip_string()) return false;
+    return true;
+}
+
+std::optional<Clip> decode_ogg(std::span<const uint8_t> b) {
+    if (b.size() > size_t(INT_MAX)) return std::nullopt;
+    const auto comments = ogg_comment_packet(b);
+    if (!comments || !comment_header_fits(*comments)) return std::nullopt;
+    VorbisHeap heap;  // outlives the decoder
+    int error = 0;
+    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> v(
+        stb_vorbis_open_memory(b.data(), int(b.size()), &error, nullptr), stb_vorbis_close);
+    if (!v) return std::nullopt;
+    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
+    if (!valid_format(info.channels, info.sample_rate)) return std::nullopt;
+    const int64_t max_frames = int64_t(info.sample_rate) * kMaxSeconds;
+    Resampler r(int(info.sample_rate));
+    int64_t frames = 0;
+    for (;;) {
+        int channels = 0;
+        float** out = nullptr;
+        const int n = stb_vorbis_get_frame_float(v.get(), &channels, &out);
+        if (n <= 0 || channels != info.channels) break;
+        for (int i = 0; i < n && frames < max_frames; ++i, ++frames) {
+            float sum = 0;
+            for (int c = 0; c < channels; ++c) sum += std::isfinite(out[c][i]) ? out[c][i] : 0.0f;
+            r.push(std::clamp(sum / float(channels), -1.0f, 1.0f));
+        }
+        if (frames >= max_frames) break;
+    }
+    return std::move(r).finish();
+}
+
+}  // namespace
+
+std::optional<Clip> decode_clip(std::span<const uint8_t> bytes) {
+    if (has_id(bytes, 0, "OggS")) return decode_ogg(bytes);
+    if (has_id(bytes, 0, "RIFF") && has_id(bytes, 8, "WAVE")) return decode_wav(bytes);
+    return std::nullopt;
+}
+
+Clip make_tone(double seconds, double frequency) {
+    constexpr double kAmplitude = 0.25;           // about -12 dBFS
+    constexpr int64_t kFade = kSampleRate / 200;  // 5 ms
+    const double s = std::isfinite(seconds) ? std::clamp(seconds, 0.0, double(kMaxSeconds)) : 0.0;
+    const double f = std::isfinite(frequency) ? std::clamp(frequency, 0.0, kSampleRate / 2.0) : 0.0;
+    const int64_t n = std::llround(s * kSampleRate);
+    const int64_t fade = std::min(kFade, n / 2);
+    Clip clip;
+    clip.samples.resize(size_t(n));
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t edge = std::min(i, n - 1 - i);
+        const double gain = edge < fade ? double(edge) / double(fade) : 1.0;
+        const double phase = 2.0 * std::numbers::pi * f * double(i) / kSampleRate;
+        clip.samples[size_t(i)] = to_int16(float(kAmplitude * gain * std::sin(phase)));
+    }
+    return clip;
+}
+
+}  // namespace tunas
