@@ -1,4 +1,5 @@
-// The software canvas: pixel arithmetic, shapes, pictures and image files. Text lives in font.cpp.
+// The software canvas: pixel arithmetic, shapes and pictures. Text lives in font.cpp, image files in
+// image_file.cpp.
 //
 // Every shape works row by row. Hard-edged shapes work out, for each row of pixel centres, the run of
 // centres that lies inside the shape and paint it with one colour; smooth shapes compute a coverage per
@@ -11,8 +12,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <limits>
 #include <utility>
 
 // SSE2 where the compiler offers it. TUNAS_PORTABLE_PIXELS builds the portable rows, which the browser
@@ -22,30 +21,10 @@
 #include <emmintrin.h>
 #endif
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#define STBI_MAX_DIMENSIONS 8192
-#define STBI_NO_STDIO
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#define STBI_WRITE_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace tunas {
 
 namespace {
 
-constexpr int kMaxImageSide = 8192;
 constexpr uint32_t kLanes = 0x00ff00ffu;
 
 // Rounded x * f / 255 on all four channels at once, f in 0..255.
@@ -609,11 +588,6 @@ void draw_region(Surface& t, const Region& src, Vec2 origin, Vec2 pos, const Dra
     }
 }
 
-void append_bytes(void* ctx, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-    const auto* p = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
-}
 
 }  // namespace
 
@@ -651,49 +625,6 @@ Picture Picture::single(Surface s, Vec2 origin) {
 Picture Picture::centred(Surface s) {
     const Vec2 o{s.width() / 2.0, s.height() / 2.0};
     return single(std::move(s), o);
-}
-
-// ---- Image files ------------------------------------------------------------------------------------
-
-std::optional<Surface> decode_image(std::span<const uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
-    const int len = int(bytes.size());
-    int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n)) return std::nullopt;
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
-    stbi_uc* rgba = stbi_load_from_memory(bytes.data(), len, &w, &h, &n, 4);
-    if (!rgba) return std::nullopt;
-    std::optional<Surface> out;
-    if (w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide) {
-        out.emplace(w, h);
-        Pixel* px = out->data();
-        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-            const stbi_uc* q = rgba + i * 4;
-            px[i] = premultiply({q[0], q[1], q[2], q[3]});
-        }
-    }
-    stbi_image_free(rgba);
-    return out;
-}
-
-std::vector<uint8_t> encode_png(const Surface& s) {
-    std::vector<uint8_t> out;
-    if (s.empty()) return out;
-    std::vector<uint8_t> rgba(size_t(s.width()) * size_t(s.height()) * 4);
-    for (size_t i = 0; i < size_t(s.width()) * size_t(s.height()); ++i) {
-        const Rgba c = unpremultiply(s.data()[i]);
-        std::memcpy(&rgba[i * 4], std::array<uint8_t, 4>{c.r, c.g, c.b, c.a}.data(), 4);
-    }
-    stbi_write_png_to_func(append_bytes, &out, s.width(), s.height(), 4, rgba.data(), s.width() * 4);
-    return out;
-}
-
-bool write_png(const Surface& s, const std::string& path) {
-    const std::vector<uint8_t> png = encode_png(s);
-    if (png.empty()) return false;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(f);
 }
 
 // ---- Canvas -----------------------------------------------------------------------------------------

@@ -57,12 +57,6 @@ struct Picture {
     static Picture centred(Surface s);
 };
 
-// Decodes PNG (and the other formats stb_image reads) into a premultiplied surface. Refuses broken data
-// and images larger than 8192 x 8192.
-std::optional<Surface> decode_image(std::span<const uint8_t> bytes);
-std::vector<uint8_t> encode_png(const Surface& s);
-bool write_png(const Surface& s, const std::string& path);
-
 struct DrawOptions {
     double scale_x = 1;   // negative mirrors
     double scale_y = 1;

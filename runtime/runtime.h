@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "runtime/canvas.h"
+#include "runtime/image_file.h"
 #include "runtime/input.h"
 #include "runtime/mixer.h"
 #include "runtime/random.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/canvas.h"
+#include "runtime/image_file.h"
 
 namespace tunas {
 namespace {
