@@ -5,6 +5,7 @@
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
 #include "kit/app_state.h"
+#include "kit/art.h"
 #include "shell/buttons.h"
 #include "app/screens.h"
 #include "songs/songs.h"
@@ -14,6 +15,7 @@ namespace tunas {
 
 void install_app(Game& game) {
     game.set_vars(std::make_unique<AppState>());
+    game.set_message_font(kLatinFont);
     register_nav_buttons(game);
     register_card_kinds(game);
     register_quiz_kinds(game);

@@ -363,7 +363,7 @@ void Game::draw_messages(Canvas& c) {
     const Rect shadow{kMessagePanel.x + 8, kMessagePanel.y + 10, kMessagePanel.w, kMessagePanel.h};
     c.fill_round_rect(shadow, 40, {0, 0, 0, 255}, 0.25);
     c.fill_round_rect(kMessagePanel, 40, {255, 251, 235, 255});
-    if (const Font* f = font(kMessageFont)) {
+    if (const Font* f = message_font_.empty() ? nullptr : font(message_font_)) {
         TextStyle st;
         st.size = 44;
         st.halign = HAlign::centre;

@@ -277,6 +277,8 @@ public:
     void define_picture(std::string name, Picture p);
     // A font by file name under fonts/; nullptr when missing.
     const Font* font(std::string_view file);
+    // The font the message box writes in, chosen by the app; without one a message shows no text.
+    void set_message_font(std::string file) { message_font_ = std::move(file); }
     // Off-screen surfaces can be lost (the platform discards them); surface() then returns nullptr.
     int create_surface(int width, int height);
     Surface* surface(int id);
@@ -328,6 +330,7 @@ private:
     Surface screen_surface_;
     std::map<std::string, Picture, std::less<>> pictures_;
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
+    std::string message_font_;
     std::map<int, Surface> surfaces_;
     std::map<const Surface*, bool> opaque_backdrops_;
     int next_surface_ = 1;
