@@ -34,8 +34,8 @@ SDL_DisplayMode SdlDevice::display_mode() const {
     SDL_DisplayMode mode{};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     if (SDL_GetDesktopDisplayMode(display, &mode) != 0) {
-        mode.w = 1280;
-        mode.h = 720;
+        mode.w = kScreenWidth;
+        mode.h = kScreenHeight;
     }
     return mode;
 }

@@ -9,8 +9,8 @@
 
 namespace tunas {
 
-inline constexpr double kScreenW = 1280;
-inline constexpr double kScreenH = 720;
+inline constexpr double kScreenW = kScreenWidth;
+inline constexpr double kScreenH = kScreenHeight;
 inline constexpr double kCornerButton = 120;  // the size of close, home and page buttons
 inline constexpr double kMargin = 16;
 

@@ -6,10 +6,11 @@
 #include <span>
 #include <vector>
 
+#include "runtime/screen.h"
+
 namespace tunas {
 
 constexpr int kSampleRate = 48000;
-constexpr int kFramesPerSecond = 60;
 constexpr int kSamplesPerFrame = kSampleRate / kFramesPerSecond;  // 800
 
 // Mono 48 kHz samples; decoded once.

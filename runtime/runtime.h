@@ -32,6 +32,7 @@
 #include "runtime/input.h"
 #include "runtime/mixer.h"
 #include "runtime/random.h"
+#include "runtime/screen.h"
 #include "runtime/services.h"
 
 namespace tunas {
@@ -141,8 +142,8 @@ struct Placement {
 
 struct ScreenDef {
     std::string name;
-    int width = 1280;
-    int height = 720;
+    int width = kScreenWidth;
+    int height = kScreenHeight;
     Rgba backdrop{255, 255, 255, 255};
     std::array<std::string, 2> backdrop_pictures;  // drawn with their top-left at (0, 0), in order
     std::vector<Placement> entities;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/screen.h"
+
 namespace tunas {
 
 // One ad notice: key/value pairs raised by the SDK and delivered between frames.
@@ -104,10 +106,10 @@ public:
     void share_text(const std::string&) override {}
     void open_url(const std::string&) override {}
     OsType os() const override { return OsType::desktop; }
-    double display_width() const override { return 1280; }
-    double display_height() const override { return 720; }
-    double window_width() const override { return 1280; }
-    double window_height() const override { return 720; }
+    double display_width() const override { return kScreenWidth; }
+    double display_height() const override { return kScreenHeight; }
+    double window_width() const override { return kScreenWidth; }
+    double window_height() const override { return kScreenHeight; }
 };
 
 // Configuration lookup and launch parameters. Empty by default.
