@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,11 +13,12 @@
 #include <vector>
 
 #include "desktop/audio_output.h"
-#include "desktop/frame_clock.h"
-#include "desktop/letterbox.h"
 #include "desktop/sdl_device.h"
 #include "platform/command_line.h"
 #include "platform/file_assets.h"
+#include "platform/frame_pacer.h"
+#include "platform/letterbox.h"
+#include "platform/pointer.h"
 #include "runtime/runtime.h"
 #include "app/app.h"
 
@@ -96,9 +99,7 @@ class Frontend {
     SDL_Renderer* renderer_;
     SdlPtr<SDL_Texture> texture_;
     InputCollector input_;
-    Vec2 last_pointer_;
-    std::optional<SDL_FingerID> finger_;  // the one finger that drives the pointer
-    bool mouse_down_ = false;
+    PointerArbiter pointer_{input_};
     bool redraw_ = true;
 };
 
@@ -146,12 +147,11 @@ bool Frontend::handle(const SDL_Event& e) {
         // Touches can also arrive as mouse events from SDL_TOUCH_MOUSEID (the hint above asks SDL not to
         // make them, not every platform listens); the finger events carry touches, once.
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
-                input_.pointer_move(last_pointer_ = from_window(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.mouse_move(from_window(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && !finger_) handle_button(e.button);
+            if (e.button.which != SDL_TOUCH_MOUSEID) handle_button(e.button);
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which != SDL_TOUCH_MOUSEID)
@@ -169,26 +169,18 @@ bool Frontend::handle(const SDL_Event& e) {
 }
 
 void Frontend::handle_button(const SDL_MouseButtonEvent& b) {
-    last_pointer_ = from_window(b.x, b.y);
-    const bool down = b.type == SDL_MOUSEBUTTONDOWN;
-    if (b.button == SDL_BUTTON_MIDDLE && down) input_.middle_press();
-    if (b.button != SDL_BUTTON_LEFT) return;
-    mouse_down_ = down;
-    down ? input_.pointer_down(last_pointer_) : input_.pointer_up(last_pointer_);
+    const MouseButton button = b.button == SDL_BUTTON_LEFT     ? MouseButton::left
+                               : b.button == SDL_BUTTON_MIDDLE ? MouseButton::middle
+                                                               : MouseButton::other;
+    const Vec2 p = from_window(b.x, b.y);
+    b.type == SDL_MOUSEBUTTONDOWN ? pointer_.mouse_down(button, p) : pointer_.mouse_up(button, p);
 }
 
-// The first finger down is the pointer until it lifts; other fingers are ignored.
 void Frontend::handle_finger(const SDL_TouchFingerEvent& f) {
-    if (f.type == SDL_FINGERDOWN && !finger_ && !mouse_down_) {
-        finger_ = f.fingerId;
-        input_.pointer_down(last_pointer_ = from_touch(f));
-    }
-    if (finger_ != f.fingerId) return;
-    if (f.type == SDL_FINGERMOTION) input_.pointer_move(last_pointer_ = from_touch(f));
-    if (f.type == SDL_FINGERUP) {
-        finger_.reset();
-        input_.pointer_up(last_pointer_ = from_touch(f));
-    }
+    const Vec2 p = from_touch(f);
+    if (f.type == SDL_FINGERDOWN) pointer_.finger_down(f.fingerId, p);
+    if (f.type == SDL_FINGERMOTION) pointer_.finger_move(f.fingerId, p);
+    if (f.type == SDL_FINGERUP) pointer_.finger_up(f.fingerId, p);
 }
 
 void Frontend::handle_window(const SDL_WindowEvent& w) {
@@ -197,11 +189,8 @@ void Frontend::handle_window(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             redraw_ = true;
             break;
-        // A release the window never saw must not leave the pointer held for ever.
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (mouse_down_ || finger_) input_.pointer_up(last_pointer_);
-            mouse_down_ = false;
-            finger_.reset();
+            pointer_.focus_lost();
             break;
         default:
             break;
@@ -244,15 +233,21 @@ SdlPtr<SDL_Renderer> make_renderer(SDL_Window* window) {
     return r;
 }
 
+// The performance counter in microseconds, without overflowing on counters that tick in nanoseconds.
+int64_t now_us() {
+    const uint64_t ticks = SDL_GetPerformanceCounter();
+    const uint64_t per_second = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
+    return int64_t(ticks / per_second * 1'000'000 + ticks % per_second * 1'000'000 / per_second);
+}
+
 // Runs frames until the app ends, the window closes, or `frame_limit` frames have run.
 void run_loop(Game& game, Frontend& frontend, SdlDevice& device, std::optional<long> frame_limit) {
-    const uint64_t ticks_per_second = SDL_GetPerformanceFrequency();
-    FrameClock clock(ticks_per_second, kFramesPerSecond, SDL_GetPerformanceCounter());
+    FramePacer pacer(now_us());
     long frames = 0;
     bool running = !frame_limit || *frame_limit > 0;
     while (running) {
         for (SDL_Event e; running && SDL_PollEvent(&e);) running = frontend.handle(e);
-        const int due = running ? clock.due(SDL_GetPerformanceCounter()) : 0;
+        const int due = running ? pacer.due(now_us()) : 0;
         for (int i = 0; i < due && running; ++i) {
             game.step(frontend.take_input());
             running = !game.ended() && !(frame_limit && ++frames >= *frame_limit);
@@ -260,8 +255,7 @@ void run_loop(Game& game, Frontend& frontend, SdlDevice& device, std::optional<l
         if (due > 0 || frontend.needs_redraw()) frontend.present(game.frame());
         device.reap_openers();
         if (!running) break;
-        const uint64_t wait = clock.ticks_to_next(SDL_GetPerformanceCounter());
-        const auto ms = Uint32((wait * 1000 + ticks_per_second - 1) / ticks_per_second);
+        const auto ms = Uint32((pacer.until_next(now_us()) + 999) / 1000);
         if (ms > 0) SDL_Delay(ms);
     }
 }

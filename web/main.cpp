@@ -9,15 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_assets.h"
+#include "platform/frame_pacer.h"
+#include "platform/letterbox.h"
+#include "platform/pointer.h"
 #include "runtime/runtime.h"
 #include "app/app.h"
-#include "web/frame_pacer.h"
 #include "web/page_settings.h"
 
 // ---- The page, through page.js
@@ -108,10 +109,8 @@ struct WebApp {
     PageDevice device;
     Game game{Platform{&assets, &ads, &device, page_settings()}};
     InputCollector input;
+    PointerArbiter pointer{input};
     FramePacer pacer{int64_t(emscripten_get_now() * 1000)};
-    std::optional<int> touch;  // the one finger that drives the pointer
-    bool mouse_down = false;
-    Vec2 last_pointer;
     std::vector<float> audio;
     FrameTiming timing;
     std::string hook_text;  // the last text a test hook returned
@@ -119,12 +118,11 @@ struct WebApp {
 
 std::unique_ptr<WebApp> g_app;
 
+// The page lays the canvas out letterboxed; a point on the page maps through where the canvas stands.
 Vec2 to_screen(double client_x, double client_y) {
     double r[4];
     page_canvas_rect(r);
-    const Surface& f = g_app->game.frame();
-    if (r[2] <= 0 || r[3] <= 0) return {};
-    return {(client_x - r[0]) * f.width() / r[2], (client_y - r[1]) * f.height() / r[3]};
+    return box_to_screen({client_x, client_y}, Rect{r[0], r[1], r[2], r[3]});
 }
 
 // ---- The frame
@@ -152,30 +150,24 @@ void run_frames() {
 
 // ---- Pointer: the mouse's left button and the first finger are the one pointer
 
+MouseButton mouse_button(const EmscriptenMouseEvent& e) {
+    return e.button == 0 ? MouseButton::left : e.button == 1 ? MouseButton::middle : MouseButton::other;
+}
+
 EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
-    WebApp& a = *g_app;
     page_start_audio();
-    if (a.touch) return EM_TRUE;
-    a.last_pointer = to_screen(double(e->clientX), double(e->clientY));
-    if (e->button == 1) a.input.middle_press();
-    if (e->button != 0) return EM_TRUE;
-    a.mouse_down = true;
-    a.input.pointer_down(a.last_pointer);
+    g_app->pointer.mouse_down(mouse_button(*e), to_screen(double(e->clientX), double(e->clientY)));
     return EM_TRUE;
 }
 
 EM_BOOL on_mouse_up(int, const EmscriptenMouseEvent* e, void*) {
-    WebApp& a = *g_app;
     page_start_audio();
-    if (e->button != 0 || !a.mouse_down) return EM_FALSE;
-    a.mouse_down = false;
-    a.input.pointer_up(a.last_pointer = to_screen(double(e->clientX), double(e->clientY)));
+    g_app->pointer.mouse_up(mouse_button(*e), to_screen(double(e->clientX), double(e->clientY)));
     return EM_FALSE;
 }
 
 EM_BOOL on_mouse_move(int, const EmscriptenMouseEvent* e, void*) {
-    WebApp& a = *g_app;
-    if (!a.touch) a.input.pointer_move(a.last_pointer = to_screen(double(e->clientX), double(e->clientY)));
+    g_app->pointer.mouse_move(to_screen(double(e->clientX), double(e->clientY)));
     return EM_FALSE;
 }
 
@@ -184,52 +176,36 @@ EM_BOOL on_wheel(int, const EmscriptenWheelEvent* e, void*) {
     return EM_TRUE;
 }
 
-const EmscriptenTouchPoint* changed_touch(const EmscriptenTouchEvent& e, std::optional<int> id) {
+// Each finger that changed in this event, in order.
+template <class F>
+void each_changed_touch(const EmscriptenTouchEvent& e, F f) {
     for (int i = 0; i < e.numTouches; ++i) {
         const auto& t = e.touches[i];
-        if (t.isChanged && (!id || *id == t.identifier)) return &t;
+        if (t.isChanged) f(int64_t(t.identifier), to_screen(double(t.clientX), double(t.clientY)));
     }
-    return nullptr;
 }
 
 // Every touch callback returns true: that keeps the browser from scrolling, zooming and sending the
 // same tap again as mouse events.
 EM_BOOL on_touch_start(int, const EmscriptenTouchEvent* e, void*) {
-    WebApp& a = *g_app;
     page_start_audio();
-    if (a.touch || a.mouse_down) return EM_TRUE;
-    if (const auto* t = changed_touch(*e, std::nullopt)) {
-        a.touch = t->identifier;
-        a.input.pointer_down(a.last_pointer = to_screen(double(t->clientX), double(t->clientY)));
-    }
+    each_changed_touch(*e, [](int64_t id, Vec2 p) { g_app->pointer.finger_down(id, p); });
     return EM_TRUE;
 }
 
 EM_BOOL on_touch_move(int, const EmscriptenTouchEvent* e, void*) {
-    WebApp& a = *g_app;
-    if (!a.touch) return EM_TRUE;
-    if (const auto* t = changed_touch(*e, a.touch))
-        a.input.pointer_move(a.last_pointer = to_screen(double(t->clientX), double(t->clientY)));
+    each_changed_touch(*e, [](int64_t id, Vec2 p) { g_app->pointer.finger_move(id, p); });
     return EM_TRUE;
 }
 
 EM_BOOL on_touch_end(int, const EmscriptenTouchEvent* e, void*) {
-    WebApp& a = *g_app;
     page_start_audio();  // the end of a touch counts as the user's gesture where its start does not
-    if (!a.touch) return EM_TRUE;
-    if (const auto* t = changed_touch(*e, a.touch)) {
-        a.touch.reset();
-        a.input.pointer_up(a.last_pointer = to_screen(double(t->clientX), double(t->clientY)));
-    }
+    each_changed_touch(*e, [](int64_t id, Vec2 p) { g_app->pointer.finger_up(id, p); });
     return EM_TRUE;
 }
 
-// A release the page never saw must not leave the pointer held for ever.
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
-    WebApp& a = *g_app;
-    if (a.mouse_down || a.touch) a.input.pointer_up(a.last_pointer);
-    a.mouse_down = false;
-    a.touch.reset();
+    g_app->pointer.focus_lost();
     return EM_FALSE;
 }
 

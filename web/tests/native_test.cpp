@@ -1,13 +1,10 @@
-// The browser build's pure parts, checked on the build machine: the page's settings and the pacing of
-// frames against the display's refresh.
+// The browser build's pure parts, checked on the build machine: the page's settings.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "web/frame_pacer.h"
 #include "web/page_settings.h"
 
 namespace tunas::web {
@@ -60,48 +57,6 @@ TEST(PageSettings, EntriesAreBounded) {
     EXPECT_EQ(s.values.size(), 64u);
     EXPECT_EQ(s.launch_parameters.size(), 16u);
     EXPECT_EQ(settings_from_page({{"p1", std::string(2049, 'x')}}, {}).launch_parameters, Parameters{});
-}
-
-// Frames run for `seconds` of refreshes every `interval_us`, with the refresh jittering by +-jitter_us.
-int frames_run(double seconds, int64_t interval_us, int64_t jitter_us, int* worst_refresh = nullptr) {
-    FramePacer pacer(0);
-    int frames = 0, worst = 0;
-    const auto refreshes = int64_t(seconds * 1e6) / interval_us;
-    for (int64_t i = 1; i <= refreshes; ++i) {
-        const int64_t jitter = (i % 3 == 0 ? -jitter_us : i % 3 == 1 ? jitter_us : 0);
-        const int n = pacer.due(i * interval_us + jitter);
-        frames += n;
-        worst = std::max(worst, n);
-    }
-    if (worst_refresh) *worst_refresh = worst;
-    return frames;
-}
-
-TEST(FramePacer, SixtyFramesASecondOnEveryRefreshRate) {
-    struct Case {
-        const char* what;
-        int64_t interval_us;
-        int64_t jitter_us;
-        int most_per_refresh;
-    };
-    const std::vector<Case> cases = {
-        {"60 Hz, jittery", 16667, 900, 1}, {"120 Hz", 8333, 300, 1}, {"144 Hz", 6944, 300, 1},
-        {"50 Hz", 20000, 500, 2},          {"30 Hz", 33333, 500, 2},
-    };
-    for (const auto& c : cases) {
-        int worst = 0;
-        const int frames = frames_run(100, c.interval_us, c.jitter_us, &worst);
-        EXPECT_NEAR(frames, 6000, 2) << c.what;
-        EXPECT_LE(worst, c.most_per_refresh) << c.what;
-    }
-}
-
-TEST(FramePacer, AStallIsNotRacedThrough) {
-    FramePacer pacer(0);
-    EXPECT_EQ(pacer.due(16667), 1);
-    EXPECT_EQ(pacer.due(5'000'000), FramePacer::kMaxCatchUp);  // five seconds in a background tab
-    EXPECT_EQ(pacer.due(5'016'667), 1);                        // then on as before
-    EXPECT_EQ(pacer.due(4'000'000), 0);                        // a clock that steps back runs nothing
 }
 
 }  // namespace
