@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "desktop/audio_output.h"
 #include "desktop/sdl_device.h"
 #include "platform/command_line.h"
@@ -20,7 +21,6 @@
 #include "platform/letterbox.h"
 #include "platform/pointer.h"
 #include "runtime/runtime.h"
-#include "app/app.h"
 
 namespace tunas::desktop {
 
@@ -283,7 +283,10 @@ int run(const LaunchOptions& options, const char* argv0) {
         return 1;
     }
 
-    FolderAssets assets(options.assets_folder.value_or(find_assets_folder(argv0)));
+    // Name every file the app could not use, so whoever installed it knows which one is at fault.
+    FolderAssets assets(
+        options.assets_folder.value_or(find_assets_folder(argv0)),
+        [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
     NullAds ads;
     SdlDevice device(window.get());
     Game game(Platform{&assets, &ads, &device, options.settings});
@@ -313,7 +316,8 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     if (parsed.value->assets_folder && !std::filesystem::is_directory(*parsed.value->assets_folder, ec)) {
-        std::fprintf(stderr, "tunas: no assets folder at '%s'\n", parsed.value->assets_folder->c_str());
+        std::fprintf(stderr, "tunas: no assets folder at %s\n",
+                     tunas::in_quotes(*parsed.value->assets_folder).c_str());
         return tunas::desktop::kUsageError;
     }
     return tunas::desktop::run(*parsed.value, program);

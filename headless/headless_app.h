@@ -17,6 +17,8 @@ public:
     Game& game() { return *game_; }
     FakeAds& ads() { return ads_; }
     AppState& vars() { return game_->vars<AppState>(); }
+    // Every asset file refused so far (listed but missing, damaged, a folder), one line each.
+    const std::vector<std::string>& asset_problems() const { return asset_problems_; }
 
     // Opens a screen at once, as if the app had started on it.
     void start(std::string_view screen);
@@ -39,6 +41,7 @@ public:
     bool pointer_down() const { return down_; }
 
 private:
+    std::vector<std::string> asset_problems_;
     FolderAssets assets_;
     FakeAds ads_;
     NullDevice device_;

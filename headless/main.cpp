@@ -4,13 +4,14 @@
 // Prints one line per failed expectation and ends with "N passed, N failed"; exits 1 on any failure.
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "headless/contact_sheet.h"
 #include "headless/scenario.h"
+#include "platform/outside_input.h"
 
 int main(int argc, char** argv) {
     std::string assets = tunas::find_assets_folder(argv[0]);
@@ -40,12 +41,14 @@ int main(int argc, char** argv) {
         if (path == "-") {
             r = tunas::run_scenario(app, std::cin, "stdin", std::cout);
         } else {
-            std::ifstream in(path);
-            if (!in) {
-                std::cout << path << ": cannot open\n";
+            // A script is read whole, with a limit: a folder or an endless device is refused, not run.
+            const auto text = tunas::read_text(path);
+            if (!text.value) {
+                std::cout << tunas::printable(path) << ": cannot read: " << text.error << "\n";
                 ++total.failed;
                 continue;
             }
+            std::istringstream in(*text.value);
             r = tunas::run_scenario(app, in, path, std::cout);
         }
         total.passed += r.passed;

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 namespace tunas {
 
@@ -18,31 +16,6 @@ std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(kSpaces);
     if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(kSpaces) - first + 1);
-}
-
-// Strict UTF-8 (no overlong forms, no surrogates), and no control characters but tab.
-bool clean_utf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
-            ++i;
-            continue;
-        }
-        const int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc2 ? 1 : -1;
-        if (extra < 0 || c > 0xf4 || s.size() - i <= size_t(extra)) return false;
-        uint32_t code = c & (0x3f >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((cc & 0xc0) != 0x80) return false;
-            code = code << 6 | (cc & 0x3f);
-        }
-        constexpr std::array<uint32_t, 4> kLowest{0, 0x80, 0x800, 0x10000};
-        if (code < kLowest[size_t(extra)] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-        i += size_t(extra) + 1;
-    }
-    return true;
 }
 
 template <class Int>
@@ -90,7 +63,7 @@ constexpr std::array<Option, 6> kOptions{{
     {"--set", true,
      [](Pending& p, std::string_view v) -> std::string {
          const auto kv = split_assignment(v);
-         if (!kv || !clean_utf8(v)) return "--set needs KEY=VALUE, got '" + std::string(v) + "'";
+         if (!kv || !clean_utf8(v)) return "--set needs KEY=VALUE, got " + in_quotes(v);
          p.overrides[kv->first] = kv->second;
          return {};
      }},
@@ -102,7 +75,7 @@ constexpr std::array<Option, 6> kOptions{{
     {"--window", true,
      [](Pending& p, std::string_view v) -> std::string {
          const auto w = parse_window_placement(v);
-         if (!w) return "--window needs WxH or WxH+X+Y, got '" + std::string(v) + "'";
+         if (!w) return "--window needs WxH or WxH+X+Y, got " + in_quotes(v);
          return set_once(p.options.window, *w, "--window");
      }},
     {"--frames", true,
@@ -144,7 +117,7 @@ std::string read_arguments(const std::vector<std::string>& args, Pending& p) {
         // "--name=value" and "--name value" mean the same.
         const auto eq = arg.find('=');
         const Option* option = find_option(arg.substr(0, eq));
-        if (!option) return "unknown option '" + std::string(arg.substr(0, eq)) + "'";
+        if (!option) return "unknown option " + in_quotes(arg.substr(0, eq));
         std::string_view value;
         if (eq != std::string_view::npos) {
             if (!option->takes_value) return "option " + std::string(option->name) + " takes no value";
@@ -173,20 +146,15 @@ Parsed<ConfigValues> parse_config(std::string_view text, std::string_view source
         if (line.empty() || line.front() == '#') continue;
         const auto kv = clean_utf8(line) ? split_assignment(line) : std::nullopt;
         if (!kv)
-            return {std::nullopt, std::string(source) + ":" + std::to_string(number) +
-                                      ": expected 'key = value', got '" + std::string(line) + "'"};
+            return {std::nullopt, printable(source) + ":" + std::to_string(number) +
+                                      ": expected 'key = value', got " + in_quotes(line)};
         values[kv->first] = kv->second;
     }
     return {std::move(values), {}};
 }
 
-std::optional<std::string> read_text_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(contents).str();
+Parsed<std::string> read_text_file(const std::string& path) {
+    return read_text(path);
 }
 
 Parsed<LaunchOptions> parse_command_line(const std::vector<std::string>& args, const FileReader& read_file) {
@@ -195,8 +163,10 @@ Parsed<LaunchOptions> parse_command_line(const std::vector<std::string>& args, c
     if (p.options.help) return {std::move(p.options), {}};
     if (p.config_path) {
         const auto text = read_file(*p.config_path);
-        if (!text) return {std::nullopt, "cannot read configuration file '" + *p.config_path + "'"};
-        auto config = parse_config(*text, *p.config_path);
+        if (!text.value)
+            return {std::nullopt,
+                    "cannot read configuration file " + in_quotes(*p.config_path) + ": " + text.error};
+        auto config = parse_config(*text.value, *p.config_path);
         if (!config.value) return {std::nullopt, config.error};
         p.options.settings.values = std::move(*config.value);
     }

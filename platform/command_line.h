@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/outside_input.h"
 #include "runtime/services.h"
 
 namespace tunas {
@@ -35,21 +36,14 @@ struct LaunchOptions {
     bool help = false;
 };
 
-// Either the options or the reason they were refused.
-template <class T>
-struct Parsed {
-    std::optional<T> value;
-    std::string error;
-};
-
 using ConfigValues = std::map<std::string, std::string>;
 
 // Reads configuration text; `source` names it in error messages ("settings.conf:3: ...").
 Parsed<ConfigValues> parse_config(std::string_view text, std::string_view source);
 
-// Reads a whole file; nullopt when it cannot be read.
-using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
-std::optional<std::string> read_text_file(const std::string& path);
+// Reads a whole file, or says why it cannot.
+using FileReader = std::function<Parsed<std::string>(const std::string& path)>;
+Parsed<std::string> read_text_file(const std::string& path);
 
 // args are the arguments after the program's name.
 Parsed<LaunchOptions> parse_command_line(const std::vector<std::string>& args,

@@ -11,10 +11,10 @@ namespace {
 struct FakeFiles {
     std::map<std::string, std::string> files;
     FileReader reader() const {
-        return [this](const std::string& path) -> std::optional<std::string> {
+        return [this](const std::string& path) -> Parsed<std::string> {
             const auto it = files.find(path);
-            if (it == files.end()) return std::nullopt;
-            return it->second;
+            if (it == files.end()) return {std::nullopt, "no such file"};
+            return {it->second, {}};
         };
     }
 };
