@@ -85,6 +85,25 @@ std::vector<Placement> song_screen(size_t i) {
     return p;
 }
 
+// The picture choice: the paged chooser with its arrows, or, with the setting "picture_choice=random",
+// six pictures at random (the arrows would turn every random card to the same picture, so it has none).
+std::vector<Placement> picture_choice(Game& g) {
+    std::vector<Placement> p{top_left("o_close"), {"controller_op_setscreen", {0, 0}}};
+    if (g.settings().get("picture_choice").value_or("") == "random") {
+        p.push_back({"Controller_Map_Random", {0, 0}});
+        return p;
+    }
+    add(p, {{"Controller_Map", {0, 0}}, {"HUD_btnMapNext", {90, 400}}, {"HUD_btnMapNext", {1190, 400}}});
+    return p;
+}
+
+// The colouring page: the set-up creates the paper, the outline and the tools; the buttons stand in the
+// column right of the picture, the width button at the end of the pen row.
+std::vector<Placement> colouring_page() {
+    return {{"Controller_Level", {0, 0}}, {"controller_op_setscreen", {0, 0}}, {"HUDbtn_print", {1216, 64}},
+            {"HUDbtn_back", {1216, 192}}, {"HUDbtn_exit", {1216, 320}},        {"HUD_penw", {1192, 630}}};
+}
+
 }  // namespace
 
 void add_screens(Game& g) {
@@ -123,9 +142,8 @@ void add_screens(Game& g) {
 
     g.add_screen(screen("lvlMaster", {255, 255, 255, 255}, "", {{"Controller_Master", {0, 0}}}));
     g.add_screen(screen("lvlMain", {255, 255, 255, 255}, "", {{"Controller_Main", {0, 0}}}));
-    g.add_screen(screen("lvlMap", {255, 243, 224, 255}, "colouring",
-                        {{"HUD_btnMapNext", {90, 400}}, {"HUD_btnMapNext", {1190, 400}}, top_left("o_close")}));
-    g.add_screen(screen("lvl1", {255, 255, 255, 255}, "", {top_left("o_close")}));
+    g.add_screen(screen("lvlMap", {255, 243, 224, 255}, "colouring", picture_choice(g)));
+    g.add_screen(screen("lvl1", {255, 255, 255, 255}, "", colouring_page()));
 
     // The song list stands just before the songs, so "previous" from the first song returns to it.
     g.add_screen(screen("rm_menu1", {252, 228, 236, 255}, "songs", song_list()));

@@ -2,6 +2,6 @@
 #include "runtime/runtime.h"
 
 namespace tunas {
-// The colouring book's entry chain (start-up controllers) and the picture choice's page arrows.
+// The colouring book: its start-up screens, the picture choice and the colouring page.
 void register_colouring_kinds(Game& g);
 }  // namespace tunas

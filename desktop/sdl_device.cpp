@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/named_files.h"
+
 namespace tunas::desktop {
 
 namespace {
@@ -50,6 +52,22 @@ double SdlDevice::window_height() const {
     int h = 0;
     SDL_GetWindowSize(window_, nullptr, &h);
     return h;
+}
+
+double SdlDevice::window_x() const {
+    int x = 0;
+    SDL_GetWindowPosition(window_, &x, nullptr);
+    return x;
+}
+
+double SdlDevice::window_y() const {
+    int y = 0;
+    SDL_GetWindowPosition(window_, nullptr, &y);
+    return y;
+}
+
+std::optional<std::vector<uint8_t>> SdlDevice::read_named_file(const std::string& name, size_t max_bytes) {
+    return read_file_limited(name, max_bytes);
 }
 
 // Requests the app makes of a fullscreen window, or with sizes no window can have, are let go.

@@ -26,6 +26,9 @@ class SdlDevice : public Device {
     double display_height() const override { return display_mode().h; }
     double window_width() const override;
     double window_height() const override;
+    double window_x() const override;
+    double window_y() const override;
+    std::optional<std::vector<uint8_t>> read_named_file(const std::string& name, size_t max_bytes) override;
     void set_window(double x, double y, double w, double h) override;
     void init_device() override { SDL_DisableScreenSaver(); }
 

@@ -37,6 +37,8 @@ void HeadlessApp::frames(int n) {
         s.pointer_down = down_;
         s.keys_pressed = std::exchange(keys_, {});
         s.key_released = std::exchange(key_released_, false);
+        s.wheel = std::exchange(wheel_, 0);
+        s.middle_pressed = std::exchange(middle_, false);
         game_->step(s);
     }
 }

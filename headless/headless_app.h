@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_assets.h"
+#include "platform/named_files.h"
 #include "runtime/runtime.h"
 #include "kit/app_state.h"
 
@@ -30,6 +31,9 @@ public:
     void release(Vec2 p) { move(p), release(); }
     void key(int code);
     void key_release();
+    // Mouse wheel steps (> 0 up) and the middle button, delivered with the next frame.
+    void wheel(int steps) { wheel_ += steps; }
+    void middle() { middle_ = true; }
     // Press on a point, one frame, release, one frame.
     void tap(Vec2 p);
     // The centre of the first entity of a kind as drawn, if there is one with a picture.
@@ -44,12 +48,14 @@ private:
     std::vector<std::string> asset_problems_;
     FolderAssets assets_;
     FakeAds ads_;
-    NullDevice device_;
+    FileReadingDevice device_;
     std::unique_ptr<Game> game_;
     Vec2 pointer_;
     bool down_ = false;
     std::vector<int> keys_;
     bool key_released_ = false;
+    int wheel_ = 0;
+    bool middle_ = false;
     bool started_ = false;
 };
 

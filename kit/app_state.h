@@ -29,6 +29,23 @@ struct AppState : AppVars {
     int hal = 1;
     std::string BANNER_ID;
 
+    // The colouring book. Set by its start-up screens each time they open; see colouring/.
+    double Gobw = 0, Gobh = 0;  // page size the window was last fitted to; 0 fits again
+    int Gtgpage = 0;            // page of the picture choice, -7..7
+    int Glog = 0;               // debug keys; always 0 in the app
+    int GOP_android = 0, GOP_html5 = 1, GOP_CC = 1, GOP_printing = 0;
+    double GOP_rw = 1, GOP_rh = 1;  // screen units to window pixels
+    int Gfgap = 0;                  // fill grid spacing; below 1 the page has no bucket
+    int Gborder_L = 40, Gborder_R = 1240, Gborder_U = 10, Gborder_D = 620;
+    int Gconfig_bucket = 0, Gconfig_parameter = 0;
+    uint32_t Gpenc = 0;  // colour number of pens, eraser and fills
+    int Gpenwb = 14, Gpenw = 14, Gpensno = 24;
+    int Gbucket = 0, Gcanplay = 1;
+    uint32_t Geraser_color = 0xffffff;
+    std::array<uint32_t, 24> Gpens{};
+    int Gtgdraw = 0, Gdrawno = 0;
+    int Gpap = 0;  // the paper layer's surface; 0 none yet
+
     std::optional<double> get(std::string_view name) const override;
     bool set(std::string_view name, double value) override;
     std::vector<std::string> names() const override;
@@ -36,6 +53,8 @@ struct AppState : AppVars {
     int* pulse_counter(std::string_view name);
 };
 
-inline AppState& state(Game& g) { return g.vars<AppState>(); }
+inline AppState& state(Game& g) {
+    return g.vars<AppState>();
+}
 
 }  // namespace tunas

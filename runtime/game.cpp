@@ -192,6 +192,7 @@ bool Game::carry_out(const std::string& name) {
 
 void Game::open_screen(size_t index) {
     current_ = index;
+    backdrop_pictures_ = screens_[index].backdrop_pictures;
     opening_ = true;
     // By index: a creation handler may look at the screen list while the placements are read.
     for (size_t i = 0; i < screens_[index].entities.size(); ++i) {
@@ -396,9 +397,10 @@ bool Game::covers_screen(const Picture& p) {
 void Game::draw() {
     Canvas c(screen_surface_);
     const ScreenDef& here = screen();
-    const Picture& base = picture(here.backdrop_pictures[0]);
-    if (here.backdrop_pictures[0].empty() || !covers_screen(base)) c.clear(here.backdrop);
-    for (const std::string& name : here.backdrop_pictures) {
+    const auto& layers = backdrop_pictures_;
+    const Picture& base = picture(layers[0]);
+    if (layers[0].empty() || !covers_screen(base)) c.clear(here.backdrop);
+    for (const std::string& name : layers) {
         if (name.empty()) continue;
         const Picture& p = picture(name);
         if (!p.frames.empty()) c.draw_surface(p.frames[0], {0, 0});
@@ -449,5 +451,10 @@ Surface* Game::surface(int id) {
 }
 
 void Game::lose_surfaces() { surfaces_.clear(); }
+
+void Game::set_backdrop_picture(int layer, std::string name) {
+    if (layer < 0 || layer >= int(backdrop_pictures_.size())) return;
+    backdrop_pictures_[size_t(layer)] = std::move(name);
+}
 
 }  // namespace tunas

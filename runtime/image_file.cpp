@@ -3,6 +3,8 @@
 
 #include "runtime/image_file.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -41,16 +43,17 @@ void append_bytes(void* ctx, void* data, int size) {
 
 }  // namespace
 
-std::optional<Surface> decode_image(std::span<const uint8_t> bytes) {
+std::optional<Surface> decode_image(std::span<const uint8_t> bytes, int max_side) {
+    max_side = std::min(max_side, kMaxImageSide);
     if (bytes.empty() || bytes.size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
     const int len = int(bytes.size());
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n)) return std::nullopt;
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
+    if (w <= 0 || h <= 0 || w > max_side || h > max_side) return std::nullopt;
     stbi_uc* rgba = stbi_load_from_memory(bytes.data(), len, &w, &h, &n, 4);
     if (!rgba) return std::nullopt;
     std::optional<Surface> out;
-    if (w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide) {
+    if (w > 0 && h > 0 && w <= max_side && h <= max_side) {
         out.emplace(w, h);
         Pixel* px = out->data();
         for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {

@@ -86,6 +86,18 @@ class RecordedDevice : public Device {
         g_.record_call("init_device");
         inner_.init_device();
     }
+    double window_x() const override { return inner_.window_x(); }
+    double window_y() const override { return inner_.window_y(); }
+    double page_width() const override { return inner_.page_width(); }
+    double page_height() const override { return inner_.page_height(); }
+    void print_page() override {
+        g_.record_call("print_page");
+        inner_.print_page();
+    }
+    std::optional<std::vector<uint8_t>> read_named_file(const std::string& name, size_t max_bytes) override {
+        g_.record_call("read_named_file", name);
+        return inner_.read_named_file(name, max_bytes);
+    }
 
   private:
     Game& g_;

@@ -281,6 +281,9 @@ public:
     // The font the message box writes in, chosen by the app; without one a message shows no text.
     void set_message_font(std::string file) { message_font_ = std::move(file); }
     // Off-screen surfaces can be lost (the platform discards them); surface() then returns nullptr.
+    // The picture a backdrop layer (0 or 1) of the current screen shows, until the screen is left.
+    void set_backdrop_picture(int layer, std::string name);
+    const std::array<std::string, 2>& backdrop_pictures() const { return backdrop_pictures_; }
     int create_surface(int width, int height);
     Surface* surface(int id);
     void lose_surfaces();
@@ -333,6 +336,7 @@ private:
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
     std::string message_font_;
     std::map<int, Surface> surfaces_;
+    std::array<std::string, 2> backdrop_pictures_;
     std::map<const Surface*, bool> opaque_backdrops_;
     int next_surface_ = 1;
 };

@@ -95,9 +95,22 @@ public:
     virtual double display_height() const = 0;
     virtual double window_width() const = 0;
     virtual double window_height() const = 0;
+    virtual double window_x() const { return 0; }
+    virtual double window_y() const { return 0; }
     virtual void set_window(double x, double y, double w, double h) { (void)x, (void)y, (void)w, (void)h; }
+    // The area the window may fill: the browser page's inner size, elsewhere the display.
+    virtual double page_width() const { return display_width(); }
+    virtual double page_height() const { return display_height(); }
     // Keeps the screen awake and turns off double-tap-as-secondary-click where the platform has them.
     virtual void init_device() {}
+    // Prints what the window shows now, where the platform can.
+    virtual void print_page() {}
+    // An image file named from outside the app (a launch parameter): its bytes, or nothing when it is
+    // missing, unreadable or larger than max_bytes. Where the app reads no files it is always nothing.
+    virtual std::optional<std::vector<uint8_t>> read_named_file(const std::string& name, size_t max_bytes) {
+        (void)name, (void)max_bytes;
+        return std::nullopt;
+    }
 };
 
 // A device that does nothing, with a display the size of the screen.

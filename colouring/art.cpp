@@ -1,0 +1,196 @@
+// The book's pictures, made once from the drawn files: pens and swatches in the palette's colours,
+// picture cards, and the few buttons the files have no picture for.
+#include "kit/art.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "colouring/book.h"
+
+namespace tunas::colouring::art {
+
+namespace {
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+
+const Picture& made(Game& g, const std::string& name, const std::function<Picture()>& make) {
+    if (!g.has_picture(name)) g.define_picture(name, make());
+    return g.picture(name);
+}
+
+Surface render(int w, int h, const std::function<void(Canvas&)>& draw) {
+    Surface s(std::max(w, 1), std::max(h, 1));
+    Canvas c(s);
+    c.set_smooth_shapes(true);
+    draw(c);
+    return s;
+}
+
+// A picture's frame drawn whole with its top-left corner at `at`.
+void put(Canvas& c, const Picture& p, int frame, Vec2 at, const DrawOptions& o = {}) {
+    if (p.frames.empty()) return;
+    c.draw_picture(p, frame, at + Vec2{p.origin.x * o.scale_x, p.origin.y * o.scale_y}, o);
+}
+
+Picture tinted_set(Game& g, std::string_view file) {
+    const Picture& src = g.picture(file);
+    Picture out;
+    for (uint32_t colour : kPens)
+        out.frames.push_back(render(src.width(), src.height(), [&](Canvas& c) {
+            DrawOptions o;
+            o.tint = from_colour_number(colour);
+            put(c, src, 0, {}, o);
+        }));
+    return out;
+}
+
+Picture top_left(Game& g, std::string_view file) {
+    const Picture& src = g.picture(file);
+    Picture p;
+    if (!src.frames.empty()) p.frames.push_back(src.frames[0]);
+    return p;
+}
+
+// Button pictures with a second frame: the same look, lit or ready.
+Picture two_frames(Surface normal, Surface second, Vec2 origin) {
+    Picture p;
+    p.frames = {std::move(normal), std::move(second)};
+    p.origin = origin;
+    return p;
+}
+
+constexpr int kCardW = 260, kCardH = 182;
+// The picture buttons stand at the chooser's grid points with this origin, so that the 2 x 2 block of
+// cards sits in the middle of the screen.
+constexpr Vec2 kCardOrigin{-143, 100};
+
+void card_back(Canvas& c) {
+    c.fill_round_rect({4, 6, kCardW - 6.0, kCardH - 8.0}, 18, {0, 0, 0, 255}, 0.18);
+    c.fill_round_rect({1, 1, kCardW - 6.0, kCardH - 8.0}, 18, {255, 152, 0, 255});
+    c.fill_round_rect({7, 7, kCardW - 18.0, kCardH - 20.0}, 13, kWhite);
+}
+
+}  // namespace
+
+const Font* font(Game& g) {
+    return g.font(kLatinFont);
+}
+
+const Picture& pens(Game& g) {
+    return made(g, "colouring/book_pens", [&] { return tinted_set(g, "colouring/pen"); });
+}
+
+const Picture& swatches(Game& g) {
+    return made(g, "colouring/book_swatches", [&] { return tinted_set(g, "colouring/swatch"); });
+}
+
+const Picture& eraser(Game& g) {
+    return made(g, "colouring/book_eraser", [&] { return top_left(g, "colouring/eraser"); });
+}
+
+const Picture& level_button(Game& g) {
+    return made(g, "colouring/book_card", [&] {
+        Picture p = Picture::single(render(kCardW, kCardH, card_back), kCardOrigin);
+        return p;
+    });
+}
+
+const Picture& thumbnails(Game& g) {
+    return made(g, "colouring/book_thumbs", [&] {
+        Picture p;
+        p.origin = kCardOrigin;
+        for (int i = 0; i < kPageCount; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "colouring/thumb_%02d", i);
+            const Picture& t = g.picture(name);
+            p.frames.push_back(render(kCardW, kCardH, [&](Canvas& c) {
+                card_back(c);
+                DrawOptions o;
+                o.scale_x = o.scale_y = 1.15;
+                put(c, t, 0, {(kCardW - 6 - t.width() * 1.15) / 2, (kCardH - 8 - t.height() * 1.15) / 2}, o);
+            }));
+        }
+        return p;
+    });
+}
+
+const Picture& page(Game& g, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "colouring/page_%02d", n);
+    char top[40];
+    std::snprintf(top, sizeof top, "colouring/book_page_%02d", n);
+    return made(g, top, [&] { return top_left(g, name); });
+}
+
+const Picture& arrow(Game& g) {
+    return made(g, "colouring/book_arrow", [&] {
+        const Picture& src = ui_picture(g, "next");
+        Surface normal = src.frames.empty() ? Surface(1, 1) : src.frames[0];
+        Surface lit = render(normal.width(), normal.height(), [&](Canvas& c) {
+            c.draw_surface(normal, {0, 0});
+            c.fill_disc({normal.width() / 2.0, normal.height() / 2.0}, normal.width() * 0.46, kWhite, 0.35);
+        });
+        return two_frames(std::move(normal), std::move(lit), src.origin);
+    });
+}
+
+const Picture& width_button(Game& g) {
+    return made(g, "colouring/book_penw", [&] {
+        const Picture& src = g.picture("colouring/penw");
+        Surface s = src.frames.empty() ? Surface(96, 96) : src.frames[0];
+        return two_frames(s, s, src.origin);
+    });
+}
+
+namespace {
+
+constexpr int kToolButton = 64;
+
+Surface tool_face(Game& g, std::string_view file, double opacity, int frame = 0) {
+    const Picture& src = g.picture(file);
+    return render(kToolButton, kToolButton, [&](Canvas& c) {
+        c.fill_round_rect({1, 1, kToolButton - 2.0, kToolButton - 2.0}, 14, kWhite);
+        if (src.frames.empty()) return;
+        const double s = 52.0 / std::max(src.width(), src.height());
+        DrawOptions o;
+        o.scale_x = o.scale_y = s;
+        o.opacity = opacity;
+        put(c, src, frame, {(kToolButton - src.width() * s) / 2, (kToolButton - src.height() * s) / 2}, o);
+    });
+}
+
+}  // namespace
+
+const Picture& bucket_button(Game& g) {
+    return made(g, "colouring/book_bucket", [&] {
+        return two_frames(tool_face(g, "colouring/bucket", 0.45), tool_face(g, "colouring/bucket", 1), {});
+    });
+}
+
+const Picture& pen_button(Game& g) {
+    pens(g);
+    return made(g, "colouring/book_pen_button", [&] {
+        return two_frames(tool_face(g, "colouring/book_pens", 0.45, 12),
+                          tool_face(g, "colouring/book_pens", 1, 12), {});
+    });
+}
+
+const Picture& underline(Game& g) {
+    return made(g, "colouring/book_underline", [&] {
+        const int w = g.screen().width, h = g.screen().height - 628;
+        return Picture::single(render(w, std::max(h, 1), [&](Canvas& c) {
+            c.fill_rect({0, 0, double(w), 6}, {255, 152, 0, 255});
+            if (const Font* f = font(g)) {
+                TextStyle st;
+                st.size = 40;
+                st.halign = HAlign::centre;
+                st.valign = VAlign::middle;
+                st.colour = {120, 120, 120, 255};
+                c.draw_text(*f, "Tunas - buku mewarnai", {w / 2.0, h / 2.0 + 3}, st);
+            }
+        }));
+    });
+}
+
+}  // namespace tunas::colouring::art

@@ -1,0 +1,107 @@
+#pragma once
+// What the colouring book's screens share: the palette, the configuration lookup, launch parameters,
+// window fitting, the tool groups and the book's pictures.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/app_state.h"
+#include "runtime/runtime.h"
+
+namespace tunas::colouring {
+
+inline constexpr int kFrameRate = 60;
+inline constexpr int kPageCount = 16;
+
+// The 24 pens, in the order of the pens on the page and of the swatches.
+inline constexpr std::array<uint32_t, 24> kPens = {
+    colour_number(221, 3, 63),    colour_number(253, 47, 47),   colour_number(187, 23, 30),
+    colour_number(253, 135, 3),   colour_number(252, 181, 99),  colour_number(215, 187, 2),
+    colour_number(255, 255, 0),   colour_number(70, 240, 181),  colour_number(0, 255, 1),
+    colour_number(0, 205, 0),     colour_number(1, 177, 102),   colour_number(0, 255, 255),
+    colour_number(3, 141, 252),   colour_number(15, 15, 252),   colour_number(0, 0, 190),
+    colour_number(154, 0, 255),   colour_number(255, 0, 255),   colour_number(252, 157, 223),
+    colour_number(247, 218, 174), colour_number(186, 131, 49),  colour_number(106, 80, 21),
+    colour_number(240, 240, 240), colour_number(153, 153, 153), colour_number(50, 42, 41)};
+
+inline constexpr uint32_t kStartColour = colour_number(43, 42, 41);  // no pen carries it
+
+// Image files named by launch parameters come from outside: at most this large, this many pixels a side.
+inline constexpr size_t kMaxImageFileBytes = 8u << 20;
+inline constexpr int kMaxImageSide = 4096;
+
+// A configuration value. A missing key reads as 0 and as the empty text; so does, as a number, a text
+// that is not one.
+struct ConfigValue {
+    std::optional<std::string> text;
+    double number() const;
+    std::string str() const { return text.value_or(""); }
+};
+
+// The configuration lookup; "printPage" is not a value but the request to print the window as it is.
+ConfigValue OP_config(Game& g, std::string_view key);
+
+// The text after the first occurrence of `prefix` in `text`, if it occurs.
+std::optional<std::string> extract_parameter(std::string_view text, std::string_view prefix);
+// The same in launch parameter n (counted from 1), read only when there are at least n.
+std::optional<std::string> launch_parameter(Game& g, int n, std::string_view prefix);
+
+void OP_initDevice(Game& g);
+// Moves or sizes the window: 0 to the top-left corner; 1 fit by aspect and centre; 2 to 4 only when
+// the page size changed since the last fit (2 fill the page, 3 fit within the screen's size and
+// centre, 4 as 3 in place).
+void OP_setscreen(Game& g, int mode);
+int OP_setscreen_select(Game& g);
+// The window size fitting a bw x bh page by the screen's aspect.
+struct WindowSize {
+    double w, h;
+};
+WindowSize fit_by_aspect(double bw, double bh, double gw, double gh);
+
+// "PEN" (every pen and the eraser) or "BUCKET" (every swatch) shown or hidden.
+void TOOLS_show(Game& g, std::string_view which, int show);
+// 1 shows the page's controls, 0 hides them all and leaves bucket mode.
+void ITEMS_visible(Game& g, int flag);
+void PRINT_back(Game& g);
+
+// Every pen, the eraser included.
+std::vector<Entity*> all_pens(Game& g);
+// Every pen not chosen goes home (`only_unchosen`), or every pen becomes not chosen and goes home.
+void pens_home(Game& g, bool only_unchosen);
+
+// Every width button shows its number afresh.
+void show_width_number(Game& g);
+// The picture a paged button at place `baseno` shows on page `page`: 0..15.
+int paged_picture(int baseno, int page);
+
+void register_startup_kinds(Game& g);
+void register_chooser_kinds(Game& g);
+void register_paper_kinds(Game& g);
+void register_tool_kinds(Game& g);
+void register_page_button_kinds(Game& g);
+void register_bucket_kinds(Game& g);
+
+// The book's pictures, made once from the files under pictures/colouring and pictures/ui.
+namespace art {
+const Picture& pens(Game& g);           // 24 frames, pen i in colour i; origin top-left
+const Picture& eraser(Game& g);         // origin top-left
+const Picture& swatches(Game& g);       // 24 frames; origin top-left
+const Picture& level_button(Game& g);   // where a picture button can be pressed
+const Picture& thumbnails(Game& g);     // one card per picture, same size and origin as level_button
+const Picture& page(Game& g, int n);    // the outline of picture n, origin top-left; empty if none
+const Picture& arrow(Game& g);          // frame 0 normal, 1 lit
+const Picture& width_button(Game& g);   // frame 1 is drawn
+const Picture& bucket_button(Game& g);  // frame 0 while scanning, 1 ready; origin top-left
+const Picture& pen_button(Game& g);     // the bucket button in bucket mode
+const Picture& underline(Game& g);      // the strip under a printed page; origin top-left
+const Font* font(Game& g);
+}  // namespace art
+
+// Shared text look of the page: the width number and the bucket's percentage.
+inline constexpr double kTextSize = 34;
+
+}  // namespace tunas::colouring

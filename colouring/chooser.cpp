@@ -1,0 +1,149 @@
+// The picture choice: picture buttons laid out by the paged or the random chooser, and the page arrows.
+#include <vector>
+
+#include "colouring/book.h"
+#include "colouring/colouring.h"
+
+namespace tunas::colouring {
+
+int paged_picture(int baseno, int page) {
+    int n = baseno + 2 * page;
+    if (n < 0) n += kPageCount;
+    if (n > kPageCount - 1) n -= kPageCount;
+    return n;
+}
+
+namespace {
+
+class PictureButton : public Entity {
+  public:
+    int spdrin = -1;
+    int baseno = 0;
+
+    void on_create(Game& g) override { picture = &art::level_button(g); }
+    void on_tap(Game& g) override {
+        for (Entity* e : g.all("HUD_btnLevel")) e->scale_x = e->scale_y = 1;
+        scale_x = scale_y = 0.975;
+    }
+    // Only a press that began on this button opens its picture.
+    void on_release_over(Game& g) override {
+        if (scale_x >= 1) return;
+        state(g).Gtgdraw = spdrin;
+        g.go_to_screen("lvl1");
+    }
+    void on_release_anywhere(Game& g) override {
+        for (Entity* e : g.all("HUD_btnLevel")) e->scale_x = e->scale_y = 1;
+    }
+    void on_draw(Game& g, Canvas& c) override {
+        const Picture& thumbs = art::thumbnails(g);
+        if (spdrin < 0 || spdrin >= thumbs.frame_count()) return;
+        c.draw_picture(thumbs, spdrin, pos, {scale_x, scale_y, 0, {255, 255, 255, 255}, 1});
+    }
+    void list_fields(EntityFields& f) const override {
+        f.push_back({"spdrin", double(spdrin)});
+        f.push_back({"baseno", double(baseno)});
+    }
+};
+
+PictureButton* make_button(Game& g, Vec2 at) {
+    return static_cast<PictureButton*>(g.create("HUD_btnLevel", at));
+}
+
+class PagedChooser : public Entity {
+  public:
+    void on_create(Game& g) override {
+        AppState& s = state(g);
+        if (s.Gconfig_parameter != 0) {
+            s.Gconfig_bucket = 0;
+            g.go_to_screen("lvl1");
+        }
+        const Picture& b = art::level_button(g);
+        const double w = b.width(), h = b.height();
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                if (PictureButton* p = make_button(g, {237 + j * w, 310 + i * (h + 16)})) {
+                    p->baseno = 2 * j + i;
+                    p->spdrin = paged_picture(p->baseno, s.Gtgpage);
+                }
+    }
+};
+
+class RandomChooser : public Entity {
+  public:
+    void on_create(Game& g) override {
+        const Picture& b = art::level_button(g);
+        const double w = b.width(), h = b.height();
+        g.random().reseed(g.ui_random().next());
+        const int count = state(g).Gdrawno;
+        std::vector<bool> taken(size_t(std::max(count, 0)), false);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j) {
+                int k = g.random().range(0, count - 1);
+                if (k >= 0 && k < count && taken[size_t(k)]) {
+                    k = -1;
+                    for (int f = 0; f < count && k < 0; ++f)
+                        if (!taken[size_t(f)]) k = f;
+                }
+                if (k < 0 || k >= count) continue;
+                taken[size_t(k)] = true;
+                if (PictureButton* p = make_button(g, {248 + j * (w + 16), 310 + i * (h + 16)}))
+                    p->spdrin = k;
+            }
+    }
+    // "mde=N" in the first launch parameter sets the bucket mode; a value that is not a whole number is
+    // ignored.
+    void on_screen_start(Game& g) override {
+        const auto mode = launch_parameter(g, 1, "mde=");
+        if (!mode) return;
+        const double v = ConfigValue{*mode}.number();
+        if ((*mode == "0" || v != 0) && v == std::floor(v) && std::fabs(v) <= 1e6)
+            state(g).Gconfig_bucket = int(v);
+    }
+};
+
+class PageArrow : public Entity {
+  public:
+    int side = 1;
+
+    void on_create(Game& g) override {
+        picture = &art::arrow(g);
+        side = pos.x < g.screen().width / 2.0 ? -1 : 1;
+        scale_x = side;
+    }
+    void on_frame(Game& g) override {
+        if (!g.back_pressed()) return;
+        g.ads().remove_banner();
+        g.go_to_screen("rm_main");
+    }
+    void on_tap(Game& g) override { turn(g); }
+    void on_key_press(Game& g, int code) override {
+        if ((code == key::right && side == 1) || (code == key::left && side == -1)) turn(g);
+    }
+    void on_release_anywhere(Game&) override { frame = 0; }
+    void on_key_release(Game&) override { frame = 0; }
+    void list_fields(EntityFields& f) const override { f.push_back({"side", double(side)}); }
+
+  private:
+    void turn(Game& g) {
+        for (Entity* e : g.all("HUD_btnMapNext")) e->frame = 0;
+        frame = 1;
+        int& page = state(g).Gtgpage;
+        page += side;
+        if (page % 8 == 0) page = 0;
+        for (Entity* e : g.all("HUD_btnLevel")) {
+            auto* b = static_cast<PictureButton*>(e);
+            b->spdrin = paged_picture(b->baseno, page);
+        }
+    }
+};
+
+}  // namespace
+
+void register_chooser_kinds(Game& g) {
+    g.kinds().add<PagedChooser>("Controller_Map");
+    g.kinds().add<RandomChooser>("Controller_Map_Random");
+    g.kinds().add<PictureButton>("HUD_btnLevel");
+    g.kinds().add<PageArrow>("HUD_btnMapNext");
+}
+
+}  // namespace tunas::colouring

@@ -1,0 +1,192 @@
+// The outline over the paint, and the page's print, back and exit buttons.
+#include "colouring/book.h"
+#include "kit/art.h"
+#include "runtime/image_file.h"
+
+namespace tunas::colouring {
+
+namespace {
+
+constexpr const char* kLaunchPicture = "colouring/launch_picture";
+constexpr const char* kLaunchBackdrop = "colouring/launch_backdrop";
+
+// An image named by a launch parameter, within the limits for outside files; nothing when it cannot be
+// read or decoded.
+std::optional<Surface> load_named_image(Game& g, const std::string& name) {
+    auto bytes = g.device().read_named_file(name, kMaxImageFileBytes);
+    if (!bytes) return std::nullopt;
+    return decode_image(*bytes, kMaxImageSide);
+}
+
+// What the page shows while a named picture cannot be shown: a plain sheet with a soft frame.
+Picture placeholder(Game& g) {
+    Surface s(g.screen().width, g.screen().height);
+    Canvas c(s);
+    c.set_smooth_shapes(true);
+    c.fill_round_rect({40, 20, s.width() - 160.0, 520}, 30, {200, 200, 200, 255});
+    c.fill_round_rect({46, 26, s.width() - 172.0, 508}, 25, {255, 255, 255, 255});
+    return Picture::single(std::move(s));
+}
+
+class Outline : public Entity {
+  public:
+    bool has_picture = true;
+
+    void on_create(Game& g) override {
+        pos = {0, 0};
+        frame = state(g).Gtgdraw;
+        layer = 1;
+    }
+    void on_screen_start(Game& g) override {
+        if (state(g).Gconfig_parameter == 0) return;
+        if (auto file = launch_parameter(g, 1, "i=")) {
+            g.define_picture(kLaunchPicture, placeholder(g));
+            g.set_backdrop_picture(1, kLaunchPicture);
+            if (auto image = load_named_image(g, *file))
+                g.define_picture(kLaunchPicture, Picture::single(*image));
+            has_picture = false;
+        }
+        if (auto file = launch_parameter(g, 2, "p=")) {
+            if (auto image = load_named_image(g, *file)) {
+                g.define_picture(kLaunchBackdrop, Picture::single(*image));
+                g.set_backdrop_picture(0, kLaunchBackdrop);
+            }
+        }
+    }
+    void on_key_press(Game& g, int code) override {
+        if (state(g).Glog == 1 && (code == 'S' || code == key::space)) visible = !visible;
+    }
+    void on_draw(Game& g, Canvas& c) override {
+        if (!has_picture) return;
+        const Picture& p = art::page(g, frame);
+        if (!p.frames.empty()) c.draw_surface(p.frames[0], pos);
+    }
+};
+
+class PrintButton : public Entity {
+  public:
+    int mode = 0;
+    Vec2 home;
+
+    void on_create(Game& g) override {
+        picture = &ui_picture(g, "print");
+        mode = 0;
+        home = pos;
+        layer = 3;
+    }
+    void on_tap(Game&) override {
+        if (visible && mode == 0) mode = 1;
+    }
+    void on_release_over(Game& g) override {
+        if (!visible || mode != 1) return;
+        mode = 0;
+        if (state(g).GOP_html5 == 1) preview(g);
+    }
+    void on_release_anywhere(Game&) override {
+        if (mode == 1) mode = 0;
+    }
+    void on_timer(Game& g, int t) override {
+        if (t == 5) {
+            state(g).GOP_printing = 1;
+            OP_setscreen(g, 0);
+            ITEMS_visible(g, 0);
+            set_timer(6, kFrameRate / 10);
+        } else if (t == 6) {
+            OP_config(g, "printPage");
+            PRINT_back(g);
+        }
+    }
+    void on_press_anywhere(Game& g) override {
+        if (state(g).GOP_printing == 1) PRINT_back(g);
+    }
+    void list_fields(EntityFields& f) const override { f.push_back({"mode", double(mode)}); }
+
+  private:
+    // A second of the page as it will print: no pens, the strip at the bottom, the buttons out of sight.
+    void preview(Game& g) {
+        TOOLS_show(g, "PEN", 0);
+        g.create("HUD_logo_underline", {0, 628});
+        const double away = g.screen().height + 500;
+        for (Entity* back : g.all("HUDbtn_back")) {
+            const double w = back->picture ? back->picture->width() : 0;
+            back->pos = {pos.x - w, away};
+        }
+        pos.y = away;
+        set_timer(5, kFrameRate);
+    }
+};
+
+class BackButton : public Entity {
+  public:
+    Vec2 home;
+    std::string url;
+
+    void on_create(Game& g) override {
+        picture = &ui_picture(g, "back");
+        home = pos;
+        layer = 3;
+        if (OP_config(g, "parameter_mode").number() == 0) return;
+        url = OP_config(g, "parameter_back_button").str();
+        if (url.empty()) g.destroy(*this);
+    }
+    void on_tap(Game& g) override {
+        if (!visible) return;
+        g.go_to_screen(url.empty() ? "lvlMain" : "rm_main");
+    }
+};
+
+class ExitButton : public Entity {
+  public:
+    void on_create(Game& g) override {
+        picture = &ui_picture(g, "exit");
+        layer = 3;
+        if (state(g).GOP_android != 1) g.destroy(*this);
+    }
+    void on_tap(Game& g) override { g.end_app(); }
+};
+
+class Underline : public Entity {
+  public:
+    void on_create(Game& g) override {
+        picture = &art::underline(g);
+        layer = 2;
+    }
+};
+
+// A place for a page decoration that the pre-scan must not read; the page carries none.
+class PapaButton : public Entity {};
+
+class LogText : public Entity {
+  public:
+    std::string message = "log";
+    void on_draw(Game& g, Canvas& c) override {
+        if (const Font* f = art::font(g)) c.draw_text(*f, message, pos, TextStyle{});
+    }
+};
+
+}  // namespace
+
+void PRINT_back(Game& g) {
+    for (Entity* e : g.all("HUDbtn_print")) {
+        auto* print = static_cast<PrintButton*>(e);
+        AppState& s = state(g);
+        s.GOP_printing = 0;
+        ITEMS_visible(g, 1);
+        s.Gobw = s.Gobh = 0;
+        g.destroy_all("HUD_logo_underline");
+        for (Entity* b : g.all("HUDbtn_back")) b->pos = static_cast<BackButton*>(b)->home;
+        print->pos.y = print->home.y;
+    }
+}
+
+void register_page_button_kinds(Game& g) {
+    g.kinds().add<Outline>("DrawFull");
+    g.kinds().add<PrintButton>("HUDbtn_print");
+    g.kinds().add<BackButton>("HUDbtn_back");
+    g.kinds().add<ExitButton>("HUDbtn_exit");
+    g.kinds().add<Underline>("HUD_logo_underline");
+    g.kinds().add<PapaButton>("HUDbtn_PAPA");
+    g.kinds().add<LogText>("Controller_Log");
+}
+
+}  // namespace tunas::colouring

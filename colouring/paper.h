@@ -1,0 +1,75 @@
+#pragma once
+// The canvas of the colouring page and its paper layer.
+
+#include <deque>
+#include <vector>
+
+#include "colouring/book.h"
+
+namespace tunas::colouring {
+
+// The paper layer and a copy of everything painted on it. The platform may discard the layer; it is then
+// made again from the copy, so nothing the child painted is lost.
+//
+// Every paint of the page (stroke pieces, discs, fill discs, the eraser) goes through paint(): it draws
+// into the layer and then copies the changed rectangle into the keep copy. Until that copy the keep copy
+// still holds the rectangle as it was before, which is what an undo step needs to record.
+class PaperLayer {
+  public:
+    void create(Game& g);
+    // Re-creates a lost layer from the keep copy; true when it had been lost.
+    bool restore(Game& g);
+    Surface* layer(Game& g) const;
+
+    void disc(Game& g, Vec2 centre, double radius, Rgba colour);
+    void segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour);
+    // Many discs of one size and colour, kept as one change.
+    void discs(Game& g, const std::vector<Vec2>& centres, double radius, Rgba colour);
+
+  private:
+    template <class Draw>
+    void paint(Game& g, Rect bounds, Draw draw);
+    void keep(const Surface& from, Rect bounds);
+
+    Surface keep_;
+};
+
+class Paper : public Entity {
+  public:
+    void on_create(Game& g) override;
+    void on_draw(Game& g, Canvas& c) override;
+    void on_press_anywhere(Game& g) override;
+    void on_timer(Game& g, int t) override;
+    void on_wheel(Game& g, int direction) override;
+    void on_middle_press(Game& g) override;
+    void list_fields(EntityFields& f) const override;
+
+    PaperLayer& paper() { return paper_; }
+
+    // The fill's state (the bucket).
+    std::vector<uint32_t> rmat;    // colour of every screen point of the scanned area, row after row
+    int rmat_w = 0, rmat_h = 0;    // grid points across and down
+    int grid_x0 = 0, grid_y0 = 0;  // the first grid point
+    std::vector<uint8_t> mat;      // per grid point: 1 while it may still be queued
+    int mat_cols = 0, mat_rows = 0;
+    std::deque<int> qx, qy;
+    uint32_t old_c = 0, new_c = 0;
+    int fgap = 0;
+    int counter = 0;
+
+    // The grid the fill and the pre-scan work on, from the app's bounds and spacing.
+    void reset_mat(Game& g);
+    std::optional<uint32_t> colour_at(int x, int y) const;
+    void store(int x0, int y0, int g, uint32_t colour);
+    // Sizes the grids for the configured bounds and spacing, before the pre-scan.
+    void prepare_grid(Game& g);
+
+  private:
+    void run_fill(Game& g);
+    Vec2 ox_oy;
+    PaperLayer paper_;
+};
+
+Paper* find_paper(Game& g);
+
+}  // namespace tunas::colouring

@@ -1,0 +1,161 @@
+// Pens, the eraser and the width button, and the operations that show and hide the page's tools.
+#include <cmath>
+#include <string>
+
+#include "colouring/book.h"
+
+namespace tunas::colouring {
+
+namespace {
+
+class Pen : public Entity {
+  public:
+    int bsel = 0;
+    Vec2 home, target, hover, chosen;
+    double spd = 4;
+
+    void on_create(Game& g) override {
+        picture = pen_picture(g);
+        layer = 2;
+        bsel = 0;
+        home = target = pos;
+        // Each pen starts somewhere below its place and slides up into it.
+        pos.y += 100 + 10 * g.random().range(0, 20);
+        hover = {home.x, home.y - 20};
+        chosen = {home.x, home.y - 50};
+    }
+    // A pen comes to rest up to one step short of its target, on the line toward it.
+    void on_frame(Game&) override {
+        const double d = distance(pos, target);
+        if (d > spd) pos = pos + (target - pos) * (spd / d);
+    }
+    void on_enter(Game& g) override {
+        if (bsel) return;
+        pens_home(g, true);
+        target = hover;
+    }
+    void on_release_over(Game& g) override {
+        if (!visible) return;
+        pens_home(g, false);
+        bsel = 1;
+        target = chosen;
+        state(g).Gpenc = paint_colour(g);
+        state(g).Gbucket = 0;
+    }
+    void list_fields(EntityFields& f) const override {
+        f.push_back({"bsel", double(bsel)});
+        f.push_back({"sx", home.x});
+        f.push_back({"sy", home.y});
+        f.push_back({"tx", target.x});
+        f.push_back({"ty", target.y});
+    }
+
+  protected:
+    virtual const Picture* pen_picture(Game& g) { return &art::pens(g); }
+    virtual uint32_t paint_colour(Game& g) {
+        const auto& pens = state(g).Gpens;
+        return frame >= 0 && frame < int(pens.size()) ? pens[size_t(frame)] : state(g).Gpenc;
+    }
+};
+
+// Paints white: it covers what lies beneath the paper rather than making it transparent.
+class Eraser : public Pen {
+  protected:
+    const Picture* pen_picture(Game& g) override { return &art::eraser(g); }
+    uint32_t paint_colour(Game& g) override { return state(g).Geraser_color; }
+};
+
+class WidthButton : public Entity {
+  public:
+    double fval = 1;
+
+    void on_create(Game& g) override {
+        picture = &art::width_button(g);
+        layer = 3;
+        fval = 1;
+    }
+    // 14, 26, 42, 10, 14, ... from the start; values reached with the wheel join the cycle.
+    void on_tap(Game& g) override {
+        AppState& s = state(g);
+        if (s.Gpenw < s.Gpenwb)
+            s.Gpenw = s.Gpenwb;
+        else if (s.Gpenw < 26)
+            s.Gpenw += 12;
+        else if (s.Gpenw < 42)
+            s.Gpenw = 42;
+        else
+            s.Gpenw = 10;
+        fval = 1;
+    }
+    void on_draw(Game& g, Canvas& c) override {
+        const AppState& s = state(g);
+        c.draw_picture(*picture, 1, pos);
+        c.fill_disc(pos, 0.5 * s.Gpenw, from_colour_number(s.Gpenc));
+        if (fval <= 0.15) return;
+        if (const Font* f = art::font(g)) {
+            TextStyle st;
+            st.size = kTextSize;
+            st.halign = HAlign::centre;
+            st.valign = VAlign::middle;
+            st.colour = {128, 128, 128, 255};
+            st.opacity = fval;
+            c.draw_text(*f, std::to_string(s.Gpenw), {pos.x, pos.y - 25}, st);
+        }
+        fval *= 0.99;
+    }
+    void list_fields(EntityFields& f) const override { f.push_back({"fval", fval}); }
+};
+
+void set_visible(Game& g, std::string_view kind, bool on) {
+    for (Entity* e : g.all(kind)) e->visible = on;
+}
+
+}  // namespace
+
+std::vector<Entity*> all_pens(Game& g) {
+    std::vector<Entity*> out = g.all("Pen");
+    for (Entity* e : g.all("Eraser")) out.push_back(e);
+    return out;
+}
+
+void pens_home(Game& g, bool only_unchosen) {
+    for (Entity* e : all_pens(g)) {
+        auto* p = static_cast<Pen*>(e);
+        if (only_unchosen && p->bsel) continue;
+        p->bsel = 0;
+        p->target = p->home;
+    }
+}
+
+void show_width_number(Game& g) {
+    for (Entity* e : g.all("HUD_penw")) static_cast<WidthButton*>(e)->fval = 1;
+}
+
+void TOOLS_show(Game& g, std::string_view which, int show) {
+    if (which == "BUCKET") set_visible(g, "Bucket_Colors", show == 1);
+    if (which == "PEN") {
+        for (Entity* e : all_pens(g)) e->visible = show == 1;
+    }
+}
+
+void show_bucket_as_ready(Game& g);
+
+void ITEMS_visible(Game& g, int flag) {
+    if (flag != 0 && flag != 1) return;
+    set_visible(g, "HUDbtn_back", flag == 1);
+    set_visible(g, "HUDbtn_print", flag == 1);
+    for (Entity* e : all_pens(g)) e->visible = flag == 1;
+    set_visible(g, "Bucket", flag == 1);
+    if (flag == 1) return;
+    set_visible(g, "Bucket_Colors", false);
+    state(g).Gbucket = 0;
+    show_bucket_as_ready(g);
+}
+
+void register_tool_kinds(Game& g) {
+    g.kinds().add<Pen>("Pen");
+    g.kinds().add<Eraser>("Eraser");
+    g.kinds().add<WidthButton>("HUD_penw");
+}
+
+}  // namespace tunas::colouring
