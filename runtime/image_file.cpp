@@ -4,7 +4,6 @@
 #include "runtime/image_file.h"
 
 #include <algorithm>
-
 #include <array>
 #include <cstring>
 #include <fstream>

@@ -12,6 +12,7 @@
 
 #include "colouring/book.h"
 #include "headless/headless_app.h"
+#include "runtime/image_file.h"
 
 namespace tunas {
 namespace {
