@@ -272,7 +272,30 @@ Entity* Game::first(std::string_view kind) const {
     return nullptr;
 }
 
-int Game::count(std::string_view kind) const { return int(all(kind).size()); }
+int Game::count(std::string_view kind) const {
+    size_t n = 0;
+    for (const auto& e : entities_) {
+        if (!e->alive_) continue;
+        if (e->kind_ == kind) ++n;
+        if (const PackedEntities* p = e->packed(); p && p->kind() == kind) n += p->size();
+    }
+    return int(n);
+}
+
+const Entity* Game::find(std::string_view kind, size_t n) const {
+    for (const auto& e : entities_)
+        if (const PackedEntities* p = e->alive_ ? e->packed() : nullptr; p && p->kind() == kind) {
+            if (n < p->size()) {
+                unpacked_ = p->unpack(n);
+                if (unpacked_) unpacked_->kind_ = std::string(kind);
+                return unpacked_.get();
+            }
+            n -= p->size();
+        }
+    for (const auto& e : entities_)
+        if (e->alive_ && e->kind_ == kind && n-- == 0) return e.get();
+    return nullptr;
+}
 
 // ---- Sound
 
@@ -399,7 +422,8 @@ void Game::draw() {
     const ScreenDef& here = screen();
     const auto& layers = backdrop_pictures_;
     const Picture& base = picture(layers[0]);
-    if (layers[0].empty() || !covers_screen(base)) c.clear(here.backdrop);
+    const bool covered = here.backdrop.a == 0 || (!layers[0].empty() && covers_screen(base));
+    if (!covered) c.clear(here.backdrop);
     for (const std::string& name : layers) {
         if (name.empty()) continue;
         const Picture& p = picture(name);

@@ -38,8 +38,22 @@
 namespace tunas {
 
 class Game;
+class Entity;
 
 constexpr int kTimerCount = 12;
+
+// Entities that will never act again, kept packed by another entity on their behalf (the finished
+// pieces of a drawing, kept by the page's pen): they take no part in the frame (no timers, input or
+// drawing) and go with the entity that keeps them, while counting and reading still see them as
+// entities of their kind, older than any of that kind on the screen.
+class PackedEntities {
+public:
+    virtual ~PackedEntities() = default;
+    virtual std::string_view kind() const = 0;
+    virtual size_t size() const = 0;
+    // The i-th one (oldest first) rebuilt as an entity of its kind, off the screen, for reading.
+    virtual std::unique_ptr<Entity> unpack(size_t i) const = 0;
+};
 
 // A named value a kind shows to scripts and tests beyond the common ones (a card's zoom, a pen's colour).
 struct EntityField {
@@ -73,6 +87,8 @@ public:
     virtual void on_draw(Game&, Canvas& canvas);
     // Each kind lists its own named fields once, here; the scenario runner and the tests read them.
     virtual void list_fields(EntityFields&) const {}
+    // Entities this one keeps packed; see PackedEntities.
+    virtual const PackedEntities* packed() const { return nullptr; }
 
     const std::string& kind() const { return kind_; }
     uint64_t id() const { return id_; }
@@ -144,7 +160,7 @@ struct ScreenDef {
     std::string name;
     int width = kScreenWidth;
     int height = kScreenHeight;
-    Rgba backdrop{255, 255, 255, 255};
+    Rgba backdrop{255, 255, 255, 255};  // fully transparent: not painted, the entities cover every pixel
     std::array<std::string, 2> backdrop_pictures;  // drawn with their top-left at (0, 0), in order
     std::vector<Placement> entities;
 };
@@ -236,8 +252,12 @@ public:
     void destroy(Entity& e);
     void destroy_all(std::string_view kind);
     std::vector<Entity*> all(std::string_view kind) const;
+    // all() and first() give the entities on the screen, which handlers may change.
     Entity* first(std::string_view kind) const;
+    // Counting and reading for scripts and tests, packed entities included: the n-th of a kind, oldest
+    // first. A packed one is a copy, valid until the next call.
     int count(std::string_view kind) const;
+    const Entity* find(std::string_view kind, size_t n = 0) const;
     std::vector<Entity*> entities() const;
 
     // ---- Sound
@@ -314,6 +334,7 @@ private:
     size_t current_ = kNoScreen;  // an index, so screens can be added at any time
     std::unique_ptr<AppVars> vars_;
     std::vector<std::unique_ptr<Entity>> entities_;
+    mutable std::unique_ptr<Entity> unpacked_;  // the last packed entity find() rebuilt
     uint64_t next_id_ = 1;
     std::optional<std::string> request_;
     std::optional<std::string> opening_request_;
