@@ -9,6 +9,7 @@
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
 #include "kit/layout.h"
+#include "writing/writing.h"
 
 namespace tunas {
 
@@ -65,8 +66,14 @@ std::vector<Placement> with_close(std::string_view close, std::vector<Placement>
     return p;
 }
 
+// A tracing page: the pen over all of it, home and clear in the top corners and the crayons between the
+// page buttons along the bottom, clear of the model letters (which end 560 units down).
 std::vector<Placement> writing_page(std::string_view prev, std::string_view next) {
-    return {top_left("o_home_tulis"), bottom_left(prev), bottom_right(next)};
+    std::vector<Placement> p{{"o_menulis", {0, 0}}, top_left("o_home_tulis"), top_right("o_hapus"),
+                             bottom_left(prev), bottom_right(next)};
+    add(p, row(kColourChoosers, kScreenH - kMargin - kCornerButton / 2, 2 * kMargin + kCornerButton,
+               kScreenW - 2 * kMargin - kCornerButton));
+    return p;
 }
 
 std::vector<Placement> song_list() {
@@ -129,16 +136,14 @@ void add_screens(Game& g) {
     std::vector<Placement> writing_menu = two_choices("o_sub_tulis_1", "o_sub_tulis_2", "o_close");
     writing_menu.push_back({"o_control_1", {0, 0}});
     g.add_screen(screen("rm_sub_main2", {224, 247, 250, 255}, "writing", writing_menu));
-    // Writing pages: the page's model letters or numbers behind everything, the controls below them.
-    auto page = [&](std::string name, std::string model, std::string_view prev, std::string_view next) {
-        ScreenDef s = screen(std::move(name), {255, 255, 255, 255}, "", writing_page(prev, next));
-        s.backdrop_pictures[0] = "writing/" + model;
-        g.add_screen(std::move(s));
-    };
-    for (int i = 2; i <= 10; ++i)
-        page("rm_hal_" + std::to_string(i), "huruf_" + std::to_string(i - 1), "o_prev_bel_mem", "o_next_bel_mem");
-    for (int i = 2; i <= 6; ++i)
-        page("rm_angka_hal_" + std::to_string(i), "angka_" + std::to_string(i - 1), "o_prev_angka", "o_next_angka");
+    // Tracing pages: the pen paints all of the page, its model letters or numbers with the strokes over
+    // them, so the screen is not cleared first.
+    constexpr Rgba kPaintedByThePen{255, 255, 255, 0};
+    for (std::string_view name : kLetterPages)
+        g.add_screen(screen(std::string(name), kPaintedByThePen, "",
+                            writing_page("o_prev_bel_mem", "o_next_bel_mem")));
+    for (std::string_view name : kNumberPages)
+        g.add_screen(screen(std::string(name), kPaintedByThePen, "", writing_page("o_prev_angka", "o_next_angka")));
 
     g.add_screen(screen("lvlMaster", {255, 255, 255, 255}, "", {{"Controller_Master", {0, 0}}}));
     g.add_screen(screen("lvlMain", {255, 255, 255, 255}, "", {{"Controller_Main", {0, 0}}}));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headless/headless_app.h"
+#include "runtime/random.h"
 
 namespace {
 
@@ -57,5 +58,50 @@ BENCHMARK_CAPTURE(Frame, letter_cards, "rm_huruf_manual");
 BENCHMARK_CAPTURE(Frame, arabic_letter_cards, "rm_hijaiyah_manual");
 BENCHMARK_CAPTURE(Frame, arabic_letter_quiz, "rm_hijaiyah_tanya");
 BENCHMARK_CAPTURE(Frame, song_list, "rm_menu1");
+BENCHMARK_CAPTURE(Frame, tracing_page, "rm_hal_2");
+
+// Median seconds of one frame over a few batches.
+double frame_seconds(tunas::HeadlessApp& app, int batches = 15, int frames = 20) {
+    std::vector<double> runs;
+    for (int b = 0; b < batches; ++b) {
+        const auto t0 = Clock::now();
+        app.frames(frames);
+        runs.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / frames);
+    }
+    std::nth_element(runs.begin(), runs.begin() + batches / 2, runs.end());
+    return runs[size_t(batches / 2)];
+}
+
+// A tracing page after `pieces` pieces were drawn, against the empty page in the same run ("vs_empty"):
+// finished pieces are baked, so the frame should cost the same however long the drawing grows.
+void TracingPageFrame(benchmark::State& state) {
+    const int pieces = int(state.range(0));
+    tunas::HeadlessApp empty(tunas::default_assets_folder()), drawn(tunas::default_assets_folder());
+    for (auto* app : {&empty, &drawn}) {
+        app->start("rm_hal_2");
+        app->frames(2);
+    }
+    // Scribbles over the page a thousand short pieces a frame, each from near the pointer to where the
+    // pointer goes next; a child makes one a frame, but the pieces are the same.
+    tunas::Random random(7);
+    auto between = [&](double lo, double hi) { return lo + random.real(hi - lo); };
+    for (int made = 0; made < pieces;) {
+        const tunas::Vec2 at{between(100, 1180), between(150, 550)};
+        drawn.move(at);
+        for (int i = 0; i < 1000 && made < pieces; ++i, ++made)
+            drawn.game().create("o_pen_tulis", at + tunas::Vec2{between(-12, 12), between(-12, 12)});
+        drawn.frames(1);
+    }
+    drawn.frames(2);
+    const double base = frame_seconds(empty);
+    const double copy = full_frame_copy_seconds();
+    const auto t0 = Clock::now();
+    for (auto _ : state) drawn.frames(1);
+    const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    state.counters["vs_empty"] = frame / base;
+    state.counters["full_copies"] = frame / copy;
+    state.counters["pieces"] = drawn.game().count("o_pen_tulis");
+}
+BENCHMARK(TracingPageFrame)->Arg(0)->Arg(1000)->Arg(100000);
 
 }  // namespace

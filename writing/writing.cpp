@@ -7,17 +7,21 @@
 
 #include "kit/app_state.h"
 #include "kit/art.h"
+#include "writing/pen.h"
 
 namespace tunas {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kLetterPages = {"rm_hal_2", "rm_hal_3", "rm_hal_4",
-                                                          "rm_hal_5", "rm_hal_6", "rm_hal_7",
-                                                          "rm_hal_8", "rm_hal_9", "rm_hal_10"};
-constexpr std::array<std::string_view, 5> kNumberPages = {"rm_angka_hal_2", "rm_angka_hal_3",
-                                                          "rm_angka_hal_4", "rm_angka_hal_5",
-                                                          "rm_angka_hal_6"};
+// The colour number each chooser gives new strokes, in the order of kColourChoosers.
+constexpr std::array<uint32_t, kColourChoosers.size()> kChooserColours = {
+    colour_number(255, 0, 0),   colour_number(0, 0, 255),    colour_number(0, 128, 0),
+    colour_number(255, 255, 0), colour_number(255, 160, 64), colour_number(255, 0, 255),
+    colour_number(0, 0, 0),     colour_number(0, 255, 0)};
+static_assert(kChooserColours[1] == 16711680 && kChooserColours[4] == 4235519);
+
+// How far the chosen crayon stands out of the row.
+constexpr double kChosenLift = 14;
 
 // Turns the page by `step` within one set of pages. The target comes from `hal` alone: both sets share
 // it, so a page number left over from the other set is clamped first and opens nothing until it fits.
@@ -50,12 +54,55 @@ public:
     void on_tap(Game& g) override { g.go_to_screen("rm_sub_main2"); }
 };
 
+// The white crayon tinted once per colour: a tinted draw every frame would cost more than the page.
+const Picture& crayon(Game& g, uint32_t colour) {
+    const std::string name = "writing/crayon_" + std::to_string(colour);
+    if (g.has_picture(name)) return g.picture(name);
+    const Picture& white = ui_picture(g, "pen_colour");
+    if (white.frames.empty()) return white;
+    Surface tinted(white.width(), white.height());
+    Canvas c(tinted);
+    c.draw_picture(white, 0, white.origin, {.tint = from_colour_number(colour)});
+    g.define_picture(name, Picture::single(std::move(tinted), white.origin));
+    return g.picture(name);
+}
+
+// A crayon of its colour; the one whose colour new strokes take stands out of the row.
+class ColourChooser : public Entity {
+public:
+    explicit ColourChooser(uint32_t colour) : colour_(colour) {}
+    void on_create(Game& g) override { picture = &crayon(g, colour_); }
+    void on_tap(Game& g) override { state(g).colour = colour_; }
+    void on_draw(Game& g, Canvas& c) override {
+        const double lift = state(g).colour == colour_ ? kChosenLift : 0;
+        c.draw_picture(*picture, 0, {pos.x, pos.y - lift});
+    }
+
+private:
+    uint32_t colour_;
+};
+
+// Wipes the page by opening it afresh: the pen starts it again in black.
+class ClearButton : public Entity {
+public:
+    void on_create(Game& g) override { picture = &ui_picture(g, "clear"); }
+    void on_tap(Game& g) override { g.restart_screen(); }
+};
+
 class ResetPage : public Entity {
 public:
     void on_create(Game& g) override { state(g).hal = 1; }
 };
 
 }  // namespace
+
+std::string tracing_picture(std::string_view screen) {
+    for (size_t i = 0; i < kLetterPages.size(); ++i)
+        if (kLetterPages[i] == screen) return "writing/huruf_" + std::to_string(i + 1);
+    for (size_t i = 0; i < kNumberPages.size(); ++i)
+        if (kNumberPages[i] == screen) return "writing/angka_" + std::to_string(i + 1);
+    return {};
+}
 
 void register_writing_kinds(Game& g) {
     auto& k = g.kinds();
@@ -64,6 +111,12 @@ void register_writing_kinds(Game& g) {
     k.add("o_next_angka", [] { return std::make_unique<PageButton>(kNumberPages, +1, "next"); });
     k.add("o_prev_angka", [] { return std::make_unique<PageButton>(kNumberPages, -1, "prev"); });
     k.add<HomeButton>("o_home_tulis");
+    k.add<ClearButton>("o_hapus");
+    for (size_t i = 0; i < kColourChoosers.size(); ++i) {
+        const uint32_t colour = kChooserColours[i];
+        k.add(std::string(kColourChoosers[i]), [colour] { return std::make_unique<ColourChooser>(colour); });
+    }
+    register_pen_kinds(g);
     k.add<ResetPage>("o_control_1");
 }
 
