@@ -18,6 +18,7 @@
 #include "platform/command_line.h"
 #include "platform/file_assets.h"
 #include "platform/frame_pacer.h"
+#include "platform/launch_seed.h"
 #include "platform/letterbox.h"
 #include "platform/pointer.h"
 #include "runtime/runtime.h"
@@ -290,6 +291,8 @@ int run(const LaunchOptions& options, const char* argv0) {
     NullAds ads;
     SdlDevice device(window.get());
     Game game(Platform{&assets, &ads, &device, options.settings});
+    if (const std::string note = seed_for_launch(game); !note.empty())
+        std::fprintf(stderr, "tunas: %s\n", note.c_str());
     device.attach(game);
     install_app(game);
     AudioOutput audio(game.mixer());  // closed before the game goes: its callback reads the mixer

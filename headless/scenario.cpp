@@ -133,8 +133,7 @@ private:
         if (cmd == "seed" && w.size() == 2) {
             auto n = bounded(w[1], 0, 9007199254740992.0);
             if (!n) return false;
-            g.random().reseed(uint64_t(*n));
-            g.ui_random().reseed(uint64_t(*n) ^ 0x5eed);
+            g.reseed(uint64_t(*n));
             return true;
         }
         if (cmd == "set" && w.size() == 3) {

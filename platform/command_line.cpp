@@ -204,7 +204,9 @@ std::string usage_text(std::string_view program) {
            "  --window WxH+X+Y   open the window W by H pixels, at X, Y when given\n"
            "  --frames N         run N frames (60 a second), then quit\n"
            "  --help             show this help\n"
-           "  --                 every argument after it is a launch parameter\n";
+           "  --                 every argument after it is a launch parameter\n"
+           "\n"
+           "  --set seed=N       the same questions in the same order on every start (N: a whole number)\n";
 }
 
 }  // namespace tunas

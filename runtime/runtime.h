@@ -277,6 +277,11 @@ public:
     // ---- Random streams: gameplay, and everything else, so that one never shifts the other.
     Random& random() { return random_; }
     Random& ui_random() { return ui_random_; }
+    // Both streams from one number: the same number gives the same run, input for input.
+    void reseed(uint64_t seed) {
+        random_.reseed(seed);
+        ui_random_.reseed(seed ^ kUiSeed);
+    }
 
     // ---- Device services; every call is recorded for the headless runner and the tests.
     AdsSdk& ads() { return *ads_; }
@@ -348,7 +353,8 @@ private:
     bool placeholder_sounds_ = false;
     std::set<std::string, std::less<>> missing_sounds_;
     Random random_;
-    Random ui_random_{0x5eed};
+    static constexpr uint64_t kUiSeed = 0x5eed;
+    Random ui_random_{kUiSeed};
     std::vector<DeviceCall> calls_;
     std::map<std::pair<std::string, std::string>, int, std::less<>> call_counts_;
     std::vector<std::string> messages_;

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "platform/file_assets.h"
 #include "platform/frame_pacer.h"
+#include "platform/launch_seed.h"
 #include "platform/letterbox.h"
 #include "platform/pointer.h"
 #include "runtime/runtime.h"
@@ -336,6 +338,8 @@ EMSCRIPTEN_KEEPALIVE const char* tunas_test_timing() {
 
 int main() {
     g_app = std::make_unique<tunas::web::WebApp>();
+    if (const std::string note = tunas::seed_for_launch(g_app->game); !note.empty())
+        std::fprintf(stderr, "tunas: %s\n", note.c_str());
     tunas::install_app(g_app->game);
     g_app->game.start(tunas::kFirstScreen);
     tunas::web::listen();

@@ -16,6 +16,7 @@ constexpr size_t kMaxConfigEntries = 64;
 constexpr int kMaxParameters = 16;
 constexpr std::string_view kConfigPrefix = "cfg.";
 constexpr std::string_view kParameterKey = "param";
+constexpr std::string_view kSeedKey = "seed";  // short for cfg.seed: fixes the random draws
 
 bool is_key(std::string_view key) {
     return !key.empty() && key.size() <= kMaxKey && std::all_of(key.begin(), key.end(), [](char c) {
@@ -71,6 +72,7 @@ Settings settings_from_page(const std::vector<PageEntry>& query, const std::vect
     for (const auto& e : query) {
         const std::string_view key = e.key;
         if (key.starts_with(kConfigPrefix)) put_config(s, key.substr(kConfigPrefix.size()), e.value);
+        if (key == kSeedKey) put_config(s, key, e.value);
     }
     s.launch_parameters = launch_parameters(query);
     return s;

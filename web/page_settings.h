@@ -7,6 +7,7 @@
 //                                         between are empty texts
 //   index.html?param=mde=2&param=p=x.png  without any pN, each `param` is the next launch parameter
 //   index.html?cfg.bucket_mode=2          configuration key "bucket_mode" with value "2"
+//   index.html?seed=42                    the same as cfg.seed=42: the same draws on every load
 //   window.TUNAS_CONFIG = {bucket_mode: 2}  configuration from the page; the address overrides it
 //
 // Keys are 1 to 64 characters of letters, digits, '_', '-' and '.'; values are at most 2048

@@ -42,10 +42,11 @@ TEST(PageSettings, LaunchParametersComeByPositionOrInOrder) {
 TEST(PageSettings, ConfigurationFromThePageAndTheAddress) {
     const Entries page = {{"bucket_mode", "1"}, {"bucket_size", "8"}, {"bad key!", "x"}};
     const Entries query = {{"cfg.bucket_mode", "2"}, {"cfg.", "empty key"}, {"bucket_size", "not cfg"},
-                           {"cfg.parameter_back_button", "yes"}, {"cfg.x", std::string(2049, 'v')}};
+                           {"cfg.parameter_back_button", "yes"}, {"cfg.x", std::string(2049, 'v')},
+                           {"seed", "7"}};
     const Settings s = settings_from_page(query, page);
     const std::map<std::string, std::string> expected = {
-        {"bucket_mode", "2"}, {"bucket_size", "8"}, {"parameter_back_button", "yes"}};
+        {"bucket_mode", "2"}, {"bucket_size", "8"}, {"parameter_back_button", "yes"}, {"seed", "7"}};
     EXPECT_EQ(s.values, expected);
 }
 
