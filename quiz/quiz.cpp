@@ -29,13 +29,6 @@ constexpr Rgba kPlateRim{255, 183, 77, 255};
 constexpr Rgba kTileColour{255, 255, 255, 255};
 constexpr Rgba kTileRim{255, 213, 128, 255};
 
-// Plays the prompt of one of `items`, chosen uniformly (a repeated entry counts each time).
-void play_prompt(Game& g, const QuizContent& q, const std::vector<int>& items) {
-    if (items.empty()) return;
-    const int item = items[size_t(g.random().range(0, int(items.size()) - 1))];
-    g.play_sound(q.items[size_t(item - 1)].sound);
-}
-
 // The quiz remembers no question: it expects the lowest-numbered item of `list` whose prompt is playing,
 // and keeps what it expected when none is.
 void prompt_lookup(Game& g, const QuizContent& q, const std::vector<int>& list) {
@@ -44,6 +37,18 @@ void prompt_lookup(Game& g, const QuizContent& q, const std::vector<int>& list) 
             state(g).nomorjawab = item;
             return;
         }
+}
+
+// Speaks the prompt of one of `items`, chosen uniformly (a repeated entry counts each time), and expects
+// it. A prompt of `lookup` still playing (the one just answered, one left from the quiz before, a card's
+// voice of the same sound) is stopped first: the lookup takes the lowest item, so a lower one still
+// sounding would be expected instead of the prompt the child hears now.
+void ask(Game& g, const QuizContent& q, const std::vector<int>& items, const std::vector<int>& lookup) {
+    if (items.empty()) return;
+    for (int item : lookup) g.stop_sound(q.items[size_t(item - 1)].sound);
+    const int item = items[size_t(g.random().range(0, int(items.size()) - 1))];
+    g.play_sound(q.items[size_t(item - 1)].sound);
+    prompt_lookup(g, q, lookup);
 }
 
 class QuizController : public Entity {
@@ -59,8 +64,7 @@ class QuizController : public Entity {
         ++time;
         set_timer(0, kTickFrames);
         if (time != 1) return;
-        play_prompt(g, q_, first_);
-        prompt_lookup(g, q_, lookup_);
+        ask(g, q_, first_, lookup_);
     }
 
   private:
@@ -124,8 +128,7 @@ class AnswerButton : public Entity {
             return;
         }
         ++s.jawabbenar;
-        play_prompt(g, q_, pool_);
-        prompt_lookup(g, q_, lookup_);
+        ask(g, q_, pool_, lookup_);
     }
 
   private:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -56,6 +57,19 @@ struct QuizRun {
                 for (size_t i = 0; i < content(code).items.size(); ++i)
                     if (content(code).items[i].sound == v.sound) out.push_back(int(i) + 1);
         return out;
+    }
+    // The item of the prompt that started last (0 when no prompt plays): a tap's prompt starts as the
+    // finger goes down, a frame before the tap ends.
+    int newest_prompt() {
+        int item = 0;
+        int64_t newest = INT64_MAX;
+        for (const VoiceInfo& v : g().mixer().voices())
+            for (size_t i = 0; i < content(code).items.size(); ++i)
+                if (content(code).items[i].sound == v.sound && v.position < newest) {
+                    newest = v.position;
+                    item = int(i) + 1;
+                }
+        return item;
     }
     // The prompt sounds of this category now playing, as item numbers.
     std::set<int> prompts_playing() {
@@ -168,72 +182,121 @@ TEST(QuizEnd, TheTwentiethRightAnswerBetweenTicksWaitsForTheNextTick) {
     EXPECT_EQ(run.g().call_count("message"), 0);
 }
 
-// A right answer on `k` while its own prompt still plays, in a quiz whose lookup is ascending.
-TEST(QuizLookup, OverlappingPromptsFollowTheLowestPlayingItem) {
+// A right answer on `k` while k's prompt still plays: the new prompt p is the one the child hears, so a
+// tap on p counts and a tap on k is wrong, whether p is higher or lower than k.
+TEST(QuizLookup, ARightAnswerWhileItsPromptPlaysExpectsTheNewPrompt) {
     struct Row {
         const char* name;
         int code;
         int k;
-        bool expect_k_held;  // the lookup finds k's prompt before the new one
     };
     const Row rows[] = {
-        {"k lower than every new prompt", 9, 1, true},
-        {"k higher than every new prompt", 9, 12, false},
-        {"numbers: the button of 1 leaves 1 out", 3, 1, false},
-        {"fruit: anggur's button may ask anggur again", 6, 1, true},
+        {"every new prompt higher than k", 9, 1},
+        {"every new prompt lower than k", 9, 12},
+        {"numbers: the button of 1 with its own lookup list", 3, 1},
+        {"fruit: anggur's button may ask anggur again", 6, 1},
+        {"letters, in the middle", 1, 13},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        for (uint64_t seed = 1; seed <= 12; ++seed) {
-            QuizRun run(r.code, 1, seed);
-            run.app.frames(2);  // the first prompt has ended
-            ASSERT_TRUE(run.prompts_playing().empty());
-            run.g().mixer().set_length(sound_of(r.code, r.k), 100 * kSamplesPerFrame);
+        QuizRun run(r.code, 100);  // every prompt outlasts the taps below
+        for (uint64_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            run.g().reseed(seed);
+            run.vars().jawabbenar = 0;
+            run.app.start(category_by_code(r.code)->quiz_screen);
+            run.app.frames(1);
+            run.g().stop_all_sounds();
             run.g().play_sound(sound_of(r.code, r.k));
             run.vars().nomorjawab = r.k;
+            run.app.frames(1);
             run.tap_item(r.k);
             ASSERT_EQ(run.vars().jawabbenar, 1);
-            if (r.expect_k_held) {
-                EXPECT_EQ(run.vars().nomorjawab, r.k) << "seed " << seed;
-            } else {
-                EXPECT_NE(run.vars().nomorjawab, r.k) << "seed " << seed;
-                EXPECT_NE(run.vars().nomorjawab, 0) << "seed " << seed;
+            const int p = run.newest_prompt();
+            ASSERT_NE(p, 0);
+            EXPECT_EQ(run.vars().nomorjawab, p);
+            if (p != r.k) {
+                run.tap_item(r.k);
+                EXPECT_TRUE(run.g().sound_playing("salah"));
+                EXPECT_EQ(run.vars().jawabbenar, 1);
+                EXPECT_EQ(run.vars().nomorjawab, p);
             }
+            run.tap_item(p);
+            EXPECT_EQ(run.vars().jawabbenar, 2);
+            EXPECT_NE(run.vars().nomorjawab, 0);
         }
     }
 }
 
-TEST(QuizLookup, WhileKIsHeldTheNewPromptsPictureIsWrongAndKIsRightAgain) {
-    QuizRun run(7, 1, 5);
-    run.app.frames(2);
-    run.g().mixer().set_length(sound_of(7, 1), 100 * kSamplesPerFrame);
-    run.g().play_sound(sound_of(7, 1));
-    run.vars().nomorjawab = 1;
-    run.g().mixer().set_length(sound_of(7, 1), 100 * kSamplesPerFrame);
-    // The new prompt has to outlast the tap to be seen; every other prompt lasts long now.
-    for (int i = 2; i <= 15; ++i) run.g().mixer().set_length(sound_of(7, i), 100 * kSamplesPerFrame);
-    run.tap_item(1);
-    const std::set<int> playing = run.prompts_playing();
-    ASSERT_EQ(playing.size(), 2u);
-    const int p = *playing.rbegin();
-    EXPECT_EQ(run.vars().nomorjawab, 1);
-    run.tap_item(p);
-    EXPECT_TRUE(run.g().sound_playing("salah"));
-    EXPECT_EQ(run.vars().jawabbenar, 1);
-    EXPECT_EQ(run.vars().nomorjawab, 1);
-    run.tap_item(1);
-    EXPECT_EQ(run.vars().jawabbenar, 2);
+// Right answers given faster than the prompts end, again and again: only the newest prompt is heard
+// from the quiz, and it is always the one expected.
+TEST(QuizLookup, OnlyTheNewestPromptSoundsAfterQuickRightAnswers) {
+    for (int code : {1, 2, 3, 6}) {
+        SCOPED_TRACE(content(code).controller);
+        QuizRun run(code, 500, uint64_t(code));
+        run.app.frames(1);
+        for (int i = 1; i <= 30; ++i) {
+            const int expected = run.vars().nomorjawab;
+            run.tap_item(expected);
+            ASSERT_EQ(run.vars().jawabbenar, i);
+            const int p = run.newest_prompt();
+            EXPECT_EQ(run.vars().nomorjawab, p);
+            std::set<int> playing = run.prompts_playing();
+            // The numbers' button of 1 does not look for 1, so it leaves its own prompt to end.
+            if (code == 3 && expected == 1 && p != 1) playing.erase(1);
+            EXPECT_EQ(playing, std::set<int>{p});
+        }
+    }
 }
 
-TEST(QuizLookup, AnOlderPromptOfALowerItemStillTakesPart) {
-    // Numbers item 2 looks for every item: a prompt of 1 left playing holds the quiz at 1.
-    QuizRun run(3, 1, 3);
-    run.app.frames(2);
-    run.g().mixer().set_length("sound1", 100 * kSamplesPerFrame);
-    run.g().play_sound("sound1");
-    run.vars().nomorjawab = 2;
-    run.tap_item(2);
-    EXPECT_EQ(run.vars().nomorjawab, 1);
+// A quiz opened while a prompt sound still plays (the last prompt of the quiz before, or a learning
+// card's voice of the same sound) expects its own first prompt.
+TEST(QuizLookup, ASoundLeftFromBeforeDoesNotDecideTheFirstAnswer) {
+    constexpr int kLong = 2000;
+    int lower_leftovers = 0;  // runs in which the sound left over was of a lower item than the first prompt
+    QuizRun run(9, kLong);
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // The quiz before: one right answer, its new prompt still playing, the reward screen, play again.
+        run.g().stop_all_sounds();
+        run.g().reseed(seed);
+        run.vars().pilihform = 9;  // as the musical instruments menu leaves it
+        run.app.start("rm_musik_tanya");
+        run.app.frames(1);
+        run.tap_item(run.vars().nomorjawab);
+        const int left = run.vars().nomorjawab;
+        run.vars().jawabbenar = 20;
+        run.app.frames(kTick);
+        ASSERT_EQ(run.g().screen_name(), "rm_hadiah_huruf_1");
+        run.app.frames(1);
+        ASSERT_TRUE(run.app.tap("o_close_hadiah_huruf"));
+        ASSERT_EQ(run.g().screen_name(), "rm_musik_tanya");
+        const std::vector<int> first = run.prompts_started();
+        ASSERT_EQ(first.size(), 1u);
+        lower_leftovers += left < first[0];
+        EXPECT_EQ(run.vars().nomorjawab, first[0]);
+        EXPECT_EQ(run.prompts_playing(), std::set<int>{first[0]});
+        run.tap_item(first[0]);
+        EXPECT_EQ(run.vars().jawabbenar, 1);
+    }
+    EXPECT_GT(lower_leftovers, 0) << "no run had a lower item left over";
+
+    // A letter card's voice: A is item 1, below every other letter.
+    QuizRun letters(1, kLong);
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("card, seed " + std::to_string(seed));
+        letters.g().stop_all_sounds();
+        letters.g().reseed(seed);
+        letters.app.start("rm_huruf_manual");
+        letters.app.frames(1);
+        ASSERT_TRUE(letters.app.tap("o_a"));
+        ASSERT_TRUE(letters.g().sound_playing("A"));
+        letters.app.start("rm_huruf_tanya");
+        letters.app.frames(1);
+        const std::vector<int> first = letters.prompts_started();
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(letters.vars().nomorjawab, first[0]);
+    }
 }
 
 TEST(QuizAnswer, AWrongTapPlaysSalahAndChangesNothing) {
