@@ -66,11 +66,14 @@ std::vector<Placement> with_close(std::string_view close, std::vector<Placement>
     return p;
 }
 
-// A tracing page: the pen over all of it, home and clear in the top corners and the crayons between the
-// page buttons along the bottom, clear of the model letters (which end 560 units down).
+// A tracing page: the pen over all of it, home and undo in the top corners with clear a little apart from
+// undo, and the crayons between the page buttons along the bottom, all clear of the model letters (which
+// lie between 150 and 560 units down).
 std::vector<Placement> writing_page(std::string_view prev, std::string_view next) {
-    std::vector<Placement> p{{"o_menulis", {0, 0}}, top_left("o_home_tulis"), top_right("o_hapus"),
-                             bottom_left(prev), bottom_right(next)};
+    Placement clear = top_right("o_hapus");
+    clear.pos.x -= kCornerButton + 3 * kMargin;
+    std::vector<Placement> p{{"o_menulis", {0, 0}}, top_left("o_home_tulis"), top_right("o_undo_tulis"),
+                             clear, bottom_left(prev), bottom_right(next)};
     add(p, row(kColourChoosers, kScreenH - kMargin - kCornerButton / 2, 2 * kMargin + kCornerButton,
                kScreenW - 2 * kMargin - kCornerButton));
     return p;

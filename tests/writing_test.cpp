@@ -113,25 +113,21 @@ TEST_F(Tracing, PiecesJoinAtTheFrameSamplesAndTheLastEndsAfterTheRelease) {
     EXPECT_EQ(pieces(), 3);
 }
 
-// However the pieces are kept, the page shows what drawing each one over the page in turn would show.
-TEST_F(Tracing, TheShownPageIsEveryPieceBlendedInTurnOverThePicture) {
-    const char* choosers[] = {"o_pilih_1", "o_pilih_5", "o_pilih_2", "o_pilih_8"};
-    for (int s = 0; s < 4; ++s) {
-        ASSERT_TRUE(app.tap(choosers[s]));
-        std::vector<Vec2> pts;
-        for (int i = 0; i <= 12; ++i)
-            pts.push_back({180.0 + 70 * i, 250.0 + 40 * s + 90 * std::sin(i * 0.9 + s)});
-        stroke(pts);
-    }
-    app.frames(1);
+// The page as drawing every piece over its picture in turn would show it, in the traced area.
+struct Redrawn {
+    int worst = 0;  // the largest difference in any channel from what is shown
+    int inked = 0;  // pixels shown in a colour other than grey
+};
 
-    const Surface& frame = app.game().frame();
+Redrawn compare_with_redrawn(HeadlessApp& app) {
+    Game& g = app.game();
+    const Surface& frame = g.frame();
     Surface want(frame.width(), frame.height());
     Canvas c(want);
     c.clear({255, 255, 255, 255});
-    c.draw_surface(app.game().picture(tracing_picture(kPage)).frames.at(0), {0, 0});
-    for (int i = 0; i < pieces(); ++i) {
-        const Entity* p = piece(size_t(i));
+    c.draw_surface(g.picture(tracing_picture(g.screen_name())).frames.at(0), {0, 0});
+    for (int i = 0; i < g.count("o_pen_tulis"); ++i) {
+        const Entity* p = g.find("o_pen_tulis", size_t(i));
         const Vec2 start{field(p, "start_x"), field(p, "start_y")};
         const double w = field(p, "width");
         const Rgba ink = from_colour_number(uint32_t(field(p, "colour")));
@@ -139,15 +135,29 @@ TEST_F(Tracing, TheShownPageIsEveryPieceBlendedInTurnOverThePicture) {
         c.fill_disc(p->pos, w / 2, ink, 0.85);
         c.fill_disc(start, w / 2, ink, 0.85);
     }
-    int worst = 0, inked = 0;
+    Redrawn r;
     for (int y = 140; y < 560; ++y)
         for (int x = 140; x < 1140; ++x) {
             const Rgba a = frame.colour_at(x, y), b = want.colour_at(x, y);
-            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            inked += a.r != a.b;
+            r.worst = std::max({r.worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            r.inked += a.r != a.b;
         }
-    EXPECT_LE(worst, 1);
-    EXPECT_GT(inked, 1000);
+    return r;
+}
+
+// However the pieces are kept, the page shows what drawing each one over the page in turn would show.
+TEST_F(Tracing, TheShownPageIsEveryPieceBlendedInTurnOverThePicture) {
+    const char* choosers[] = {"o_pilih_1", "o_pilih_5", "o_pilih_2", "o_pilih_8"};
+    for (int s = 0; s < 4; ++s) {
+        ASSERT_TRUE(app.tap(choosers[s]));
+        std::vector<Vec2> pts;
+        for (int i = 0; i <= 12; ++i) pts.push_back({180.0 + 70 * i, 250.0 + 40 * s + 90 * std::sin(i * 0.9 + s)});
+        stroke(pts);
+    }
+    app.frames(1);
+    const Redrawn r = compare_with_redrawn(app);
+    EXPECT_LE(r.worst, 1);
+    EXPECT_GT(r.inked, 1000);
 }
 
 TEST_F(Tracing, EachChooserGivesLaterPiecesItsColourNumber) {
@@ -195,6 +205,64 @@ TEST_F(Tracing, HomeGoesToTheWritingMenuWithNoAdsOrSounds) {
     }
 }
 
+// Undo takes back whole strokes, newest first, up to twenty of them; the page then shows the pieces left
+// exactly as if only they had been drawn.
+TEST_F(Tracing, UndoTakesBackTheLastTwentyStrokesOneByOne) {
+    auto row_y = [](int i) { return 170.0 + 15 * i; };
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_TRUE(app.tap(kColourChoosers[size_t(i % 8)].data()));
+        stroke({{200, row_y(i)}, {500, row_y(i) + 5}, {800, row_y(i)}});
+    }
+    auto inked = [&](int i) { return shown(app, 650, int(row_y(i) + 2.5)) != Rgba{255, 255, 255, 255}; };
+    for (int i = 0; i < 25; ++i) EXPECT_TRUE(inked(i)) << i;
+    const int before = pieces();
+    ASSERT_TRUE(app.tap("o_undo_tulis"));
+    EXPECT_FALSE(inked(24));
+    EXPECT_TRUE(inked(23));
+    EXPECT_EQ(pieces(), before - 2 + 1) << "the stroke's two pieces go; the press on undo leaves its own";
+    for (int n = 1; n < 25; ++n) ASSERT_TRUE(app.tap("o_undo_tulis"));
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(inked(i), i < 5) << i;
+    EXPECT_LE(compare_with_redrawn(app).worst, 1);
+}
+
+TEST_F(Tracing, TwoStrokesAndTwoUndosGiveTheFreshPageAndAFreshPageHasNothingToUndo) {
+    // Everything above the crayons, which show the colour chosen.
+    const Surface fresh = app.game().frame();
+    const size_t above_crayons = size_t(fresh.width()) * 560;
+    auto same_as_fresh = [&] { return std::equal(fresh.data(), fresh.data() + above_crayons, app.game().frame().data()); };
+    ASSERT_TRUE(app.tap("o_undo_tulis"));
+    EXPECT_TRUE(same_as_fresh());
+    stroke({{300, 200}, {600, 400}, {900, 200}});
+    ASSERT_TRUE(app.tap("o_pilih_6"));
+    stroke({{300, 400}, {600, 200}, {900, 400}});
+    ASSERT_TRUE(app.tap("o_undo_tulis"));
+    EXPECT_FALSE(same_as_fresh());
+    ASSERT_TRUE(app.tap("o_undo_tulis"));
+    EXPECT_TRUE(same_as_fresh());
+    EXPECT_EQ(app.vars().colour, 16711935u) << "undo takes back strokes, not the colour";
+}
+
+TEST_F(Tracing, UndoActsOnlyOnAPressAndReleaseOnIt) {
+    stroke({{300, 450}, {500, 450}});
+    const Vec2 undo = *app.centre_of("o_undo_tulis");
+    app.press(undo);
+    app.frames(1);
+    app.release({640, 450});
+    app.frames(1);
+    expect_grey(shown(app, 400, 450), black_over_white(1), "released off the button");
+    app.press({640, 470});
+    app.frames(1);
+    app.release(undo);
+    app.frames(1);
+    expect_grey(shown(app, 400, 450), black_over_white(1), "pressed off the button");
+    // That second press made a stroke, which goes first.
+    ASSERT_TRUE(app.tap("o_undo_tulis"));
+    EXPECT_EQ(shown(app, 640, 470), (Rgba{255, 255, 255, 255}));
+    expect_grey(shown(app, 400, 450), black_over_white(1), "the first stroke");
+    ASSERT_TRUE(app.tap("o_undo_tulis"));
+    EXPECT_EQ(shown(app, 400, 450), (Rgba{255, 255, 255, 255}));
+}
+
 // The bounds of what a page's picture shows: where a child traces.
 Rect traced_area(const Surface& page) {
     int x0 = page.width(), y0 = page.height(), x1 = 0, y1 = 0;
@@ -220,7 +288,7 @@ TEST(TracingPages, EveryPageHasItsControlsClearOfTheModelLetters) {
         SCOPED_TRACE(page);
         app.start(page);
         const bool letters = page.rfind("rm_hal_", 0) == 0;
-        std::vector<std::string> controls{"o_hapus", "o_home_tulis",
+        std::vector<std::string> controls{"o_hapus", "o_home_tulis", "o_undo_tulis",
                                           letters ? "o_prev_bel_mem" : "o_prev_angka",
                                           letters ? "o_next_bel_mem" : "o_next_angka"};
         controls.insert(controls.end(), kColourChoosers.begin(), kColourChoosers.end());

@@ -141,7 +141,7 @@ constexpr Folder kFolders[] = {
     {"pictures/writing", "huruf_", 9, 1280, 560, false},
     {"pictures/writing", "angka_", 5, 1280, 560, false},
     {"pictures/songs", "", 20, 600, 400, false},
-    {"pictures/ui", "", 54, 0, 0, true},
+    {"pictures/ui", "", 55, 0, 0, true},
 };
 
 bool check_folder(const fs::path& root, const Folder& f) {

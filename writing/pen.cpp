@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace {
 constexpr std::string_view kPenKind = "o_menulis";
 constexpr std::string_view kPieceKind = "o_pen_tulis";
 constexpr Rgba kPaper{255, 255, 255, 255};
-constexpr int kInkLayer = -1;  // strokes pass under the page's buttons
+constexpr int kInkLayer = -1;      // strokes pass under the page's buttons
+constexpr size_t kUndoSteps = 20;  // strokes that can be taken back, the oldest forgotten first
 
 // A finished piece as the page keeps it: 24 bytes, so even an hour of held frames stays near 5 MB.
 struct Piece {
@@ -33,6 +35,9 @@ struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x0 >= x1 || y0 >= y1; }
     bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    Box joined(const Box& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
     Box clipped(int w, int h) const {
         return {std::max(x0, 0), std::max(y0, 0), std::min(x1, w), std::min(y1, h)};
     }
@@ -73,6 +78,7 @@ public:
     Vec2 start;  // the end point is the position
     uint32_t colour = 0;
     int width = 6;
+    int stroke = 0;  // the stroke it belongs to; 0: one that is not taken back as a whole
 };
 
 // The finished pieces, seen from outside as the entities they were.
@@ -112,7 +118,8 @@ public:
     }
     void on_hold_anywhere(Game& g) override {
         const Vec2 p = g.input().pointer;
-        g.create(kPieceKind, p);
+        if (g.input().pressed) begin_stroke(g, p);
+        if (auto* piece = dynamic_cast<PenPiece*>(g.create(kPieceKind, p))) piece->stroke = stroke_;
     }
     void on_draw(Game& g, Canvas& c) override {
         if (ink_.empty()) paint(g, {0, 0, g.screen().width, g.screen().height});
@@ -128,9 +135,45 @@ public:
             Canvas c(ink_);
             draw_piece(c, piece.start(), piece.end(), piece.colour, piece.width);
         }
+        if (p.stroke != 0) remember(p.stroke, bounds(piece));
+    }
+
+    // Takes back the last stroke: its pieces go, and the pixels they covered are painted again.
+    void undo(Game& g) {
+        if (steps_.empty()) return;
+        const Step s = steps_.back();
+        steps_.pop_back();
+        pieces_.erase(pieces_.begin() + std::ptrdiff_t(s.begin), pieces_.begin() + std::ptrdiff_t(s.end));
+        if (!ink_.empty()) paint(g, s.box);
     }
 
 private:
+    // A stroke that can be taken back: its pieces, which lie next to each other, and what they cover.
+    struct Step {
+        int stroke;
+        size_t begin, end;
+        Box box;
+    };
+
+    // A press on one of the page's buttons is meant for the button: what it draws is no stroke to undo.
+    void begin_stroke(Game& g, Vec2 p) {
+        ++strokes_;
+        stroke_ = strokes_;
+        for (Entity* e : g.entities())
+            if (e != this && e->covers(p)) stroke_ = 0;
+    }
+
+    void remember(int stroke, Box box) {
+        const size_t last = pieces_.size();
+        if (!steps_.empty() && steps_.back().stroke == stroke) {
+            steps_.back().end = last;
+            steps_.back().box = steps_.back().box.joined(box);
+            return;
+        }
+        steps_.push_back({stroke, last - 1, last, box});
+        if (steps_.size() > kUndoSteps) steps_.pop_front();
+    }
+
     // Paints a part of the ink layer afresh: the paper, the page's picture, then every piece over it in
     // the order they were made.
     void paint(Game& g, Box box) {
@@ -155,6 +198,9 @@ private:
     std::vector<Piece> pieces_;
     PieceStore store_{pieces_};
     Surface ink_;
+    std::deque<Step> steps_;
+    int strokes_ = 0;
+    int stroke_ = 0;
 };
 
 Pen* page_pen(Game& g) {
@@ -170,6 +216,20 @@ void PenPiece::on_timer(Game& g, int timer) {
     }
 }
 
+// Undo acts on a press and release on it, so a child can still slide off it and change her mind.
+class UndoButton : public Entity {
+public:
+    void on_create(Game& g) override { picture = &ui_picture(g, "undo"); }
+    void on_tap(Game&) override { armed_ = true; }
+    void on_release_over(Game& g) override {
+        if (Pen* pen = page_pen(g); pen && armed_) pen->undo(g);
+    }
+    void on_release_anywhere(Game&) override { armed_ = false; }
+
+private:
+    bool armed_ = false;
+};
+
 }  // namespace
 
 void draw_piece(Canvas& c, Vec2 start, Vec2 end, uint32_t colour, int width) {
@@ -183,6 +243,7 @@ void draw_piece(Canvas& c, Vec2 start, Vec2 end, uint32_t colour, int width) {
 void register_pen_kinds(Game& g) {
     g.kinds().add<Pen>(std::string(kPenKind));
     g.kinds().add<PenPiece>(std::string(kPieceKind));
+    g.kinds().add<UndoButton>("o_undo_tulis");
 }
 
 }  // namespace tunas

@@ -99,6 +99,15 @@ def back_arrow():
     return ink("M40,10 L6,40 L40,70 V52 C62,52 78,58 88,88 C92,52 74,28 40,28 Z")
 
 
+def undo_arrow():
+    # Three quarters of a turn round (56, 54), radius 28, with a head at its start pointing back the way
+    # it came.
+    arc = "M36.2,34.2 A28,28 0 1,1 44.2,79.4"
+    return (f'<path d="{arc}" fill="none" stroke="{INK}" stroke-width="22" stroke-linecap="round"/>'
+            f'<path d="{arc}" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round"/>'
+            + ink("M26,18 L53,45 L18,53 Z"))
+
+
 def share():
     dots = "".join(f'<circle cx="{x}" cy="{y}" r="15" fill="#ffffff" stroke="{INK}" stroke-width="7"/>'
                    for x, y in [(76, 20), (22, 50), (76, 80)])
@@ -198,6 +207,7 @@ def buttons():
     b["exit"] = tile(small, small, PURPLE, pic("1F6AA", 0.8))
     b["clear"] = tile(small, small, YELLOW, pic("1F5D1", 0.8))
     b["print"] = tile(small, small, TEAL, pic("1F5A8", 0.8))
+    b["undo"] = tile(small, small, PURPLE, drawn(undo_arrow))
     b["back"] = tile(small, small, ORANGE, drawn(back_arrow))
     b["share"] = tile(small, small, PINK, drawn(share))
     b["more_apps"] = tile(small, small, INDIGO, drawn(more_apps))
