@@ -8,6 +8,7 @@ std::string default_assets_folder() { return find_assets_folder(nullptr); }
 
 HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings)
     : assets_(assets_folder, [this](const std::string& problem) { asset_problems_.push_back(problem); }) {
+    device_.named_files = read_file_limited;
     Platform p;
     p.assets = &assets_;
     p.ads = &ads_;
@@ -37,21 +38,43 @@ void HeadlessApp::frames(int n) {
         s.pointer_down = down_;
         s.keys_pressed = std::exchange(keys_, {});
         s.key_released = std::exchange(key_released_, false);
-        s.wheel = std::exchange(wheel_, 0);
         s.middle_pressed = std::exchange(middle_, false);
+        s.wheel = std::exchange(wheel_, 0);
         game_->step(s);
+        if (std::exchange(release_after_frame_, false)) down_ = false;
     }
 }
 
 void HeadlessApp::press(Vec2 p) {
     pointer_ = p;
     down_ = true;
+    release_after_frame_ = false;
 }
 
-void HeadlessApp::move(Vec2 p) { pointer_ = p; }
-void HeadlessApp::release() { down_ = false; }
-void HeadlessApp::key(int code) { keys_.push_back(code); }
-void HeadlessApp::key_release() { key_released_ = true; }
+void HeadlessApp::move(Vec2 p) {
+    pointer_ = p;
+}
+void HeadlessApp::release() {
+    down_ = false, release_after_frame_ = false;
+}
+
+void HeadlessApp::click(Vec2 p) {
+    press(p);
+    release_after_frame_ = true;
+}
+
+void HeadlessApp::middle() {
+    middle_ = true;
+}
+void HeadlessApp::wheel(int steps) {
+    wheel_ += steps;
+}
+void HeadlessApp::key(int code) {
+    keys_.push_back(code);
+}
+void HeadlessApp::key_release() {
+    key_released_ = true;
+}
 
 void HeadlessApp::tap(Vec2 p) {
     // A tap starts from a lifted finger.
@@ -65,9 +88,10 @@ void HeadlessApp::tap(Vec2 p) {
     frames(1);
 }
 
-std::optional<Vec2> HeadlessApp::centre_of(std::string_view kind) const {
-    const Entity* e = game_->first(kind);
-    if (!e) return std::nullopt;
+std::optional<Vec2> HeadlessApp::centre_of(std::string_view kind, size_t n) const {
+    const auto all = game_->all(kind);
+    if (n >= all.size()) return std::nullopt;
+    const Entity* e = all[n];
     if (auto b = e->drawn_bounds()) return b->centre();
     return std::nullopt;
 }

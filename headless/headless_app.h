@@ -1,22 +1,25 @@
 #pragma once
-// The real app with no window: a fixed step per frame, a scriptable ad SDK, and assets from a folder.
+// The real app with no window: a fixed step per frame, a scriptable ad SDK and device, and assets from
+// a folder.
 
 #include <memory>
 #include <string>
 
+#include "kit/app_state.h"
 #include "platform/file_assets.h"
 #include "platform/named_files.h"
 #include "runtime/runtime.h"
-#include "kit/app_state.h"
+#include "testkit/fakes.h"
 
 namespace tunas {
 
 class HeadlessApp {
-public:
+  public:
     explicit HeadlessApp(const std::string& assets_folder, Settings settings = {});
 
     Game& game() { return *game_; }
     FakeAds& ads() { return ads_; }
+    FakeDevice& device() { return device_; }
     AppState& vars() { return game_->vars<AppState>(); }
     // Every asset file refused so far (listed but missing, damaged, a folder), one line each.
     const std::vector<std::string>& asset_problems() const { return asset_problems_; }
@@ -29,33 +32,36 @@ public:
     void move(Vec2 p);
     void release();
     void release(Vec2 p) { move(p), release(); }
+    // A press and its release both arriving before the next frame, as a fast tap does: the next frame
+    // sees the press, the one after it the release.
+    void click(Vec2 p);
+    void middle();
+    void wheel(int steps);
     void key(int code);
     void key_release();
-    // Mouse wheel steps (> 0 up) and the middle button, delivered with the next frame.
-    void wheel(int steps) { wheel_ += steps; }
-    void middle() { middle_ = true; }
     // Press on a point, one frame, release, one frame.
     void tap(Vec2 p);
-    // The centre of the first entity of a kind as drawn, if there is one with a picture.
-    std::optional<Vec2> centre_of(std::string_view kind) const;
+    // The centre of an entity of a kind as drawn (the n-th, from 0), if there is one with a picture.
+    std::optional<Vec2> centre_of(std::string_view kind, size_t n = 0) const;
     bool tap(std::string_view kind);
 
     bool started() const { return started_; }
     Vec2 pointer() const { return pointer_; }
     bool pointer_down() const { return down_; }
 
-private:
+  private:
     std::vector<std::string> asset_problems_;
     FolderAssets assets_;
     FakeAds ads_;
-    FileReadingDevice device_;
+    FakeDevice device_;
     std::unique_ptr<Game> game_;
     Vec2 pointer_;
     bool down_ = false;
+    bool release_after_frame_ = false;
+    bool middle_ = false;
+    int wheel_ = 0;
     std::vector<int> keys_;
     bool key_released_ = false;
-    int wheel_ = 0;
-    bool middle_ = false;
     bool started_ = false;
 };
 

@@ -2,11 +2,9 @@
 // The device services the app uses, as interfaces each backend implements: the advertising SDK, sharing
 // and web addresses, the message box, launch parameters and configuration, and the display.
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "runtime/screen.h"
@@ -51,34 +49,6 @@ public:
     void move_banner(double, double) override {}
     void remove_banner() override {}
     std::vector<AdNotice> take_notices() override { return {}; }
-};
-
-// A scriptable SDK for tests and scenarios: its status is set from outside, showing an interstitial
-// uses it up, and notices are queued by hand.
-class FakeAds : public AdsSdk {
-public:
-    std::string status = "Not ready";
-    bool banner_shown = false;
-    double banner_w = 320;
-    double banner_h = 50;
-    std::vector<AdNotice> queued;
-    std::function<void()> on_show;  // lets a test see the app's state at the moment the advert shows
-
-    void init(const std::string&, const std::optional<std::string>&) override {}
-    void load_interstitial() override {}
-    std::string interstitial_status() override { return status; }
-    void show_interstitial() override {
-        if (status != "Ready") return;
-        status = "Not ready";
-        if (on_show) on_show();
-    }
-    void add_banner(const std::string&, int) override { banner_shown = true; }
-    void add_banner_at(const std::string&, double, double, double) override { banner_shown = true; }
-    double banner_width() override { return banner_w; }
-    double banner_height() override { return banner_h; }
-    void move_banner(double, double) override {}
-    void remove_banner() override { banner_shown = false; }
-    std::vector<AdNotice> take_notices() override { return std::exchange(queued, {}); }
 };
 
 enum class OsType { desktop, browser, android, ios };

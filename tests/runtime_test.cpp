@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
+#include "testkit/fakes.h"
 
 namespace tunas {
 namespace {
