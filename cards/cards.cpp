@@ -166,6 +166,10 @@ class Card : public Entity {
             g.destroy_all(timer_kind_);
         }
     }
+    void list_fields(EntityFields& f) const override {
+        f.push_back({"zoom_factor", zoom_ / 100.0});
+        f.push_back({"zoom_increment", step_ / 100.0});
+    }
 
   private:
     void pulse_step() {

@@ -121,4 +121,15 @@ std::vector<std::string> AppState::names() const {
     return out;
 }
 
+std::optional<std::string> AppState::get_text(std::string_view name) const {
+    if (name == "BANNER_ID") return BANNER_ID;
+    return std::nullopt;
+}
+
+bool AppState::set_text(std::string_view name, std::string value) {
+    if (name != "BANNER_ID") return false;
+    BANNER_ID = std::move(value);
+    return true;
+}
+
 }  // namespace tunas

@@ -49,6 +49,8 @@ struct AppState : AppVars {
     std::optional<double> get(std::string_view name) const override;
     bool set(std::string_view name, double value) override;
     std::vector<std::string> names() const override;
+    std::optional<std::string> get_text(std::string_view name) const override;
+    bool set_text(std::string_view name, std::string value) override;
 
     int* pulse_counter(std::string_view name);
 };

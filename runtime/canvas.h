@@ -97,6 +97,12 @@ struct TextStyle {
     double opacity = 1;
 };
 
+// A text as a canvas was asked to draw it, "#" line breaks and all.
+struct DrawnText {
+    std::string text;
+    Vec2 pos;
+};
+
 class Canvas {
 public:
     explicit Canvas(Surface& target) : target_(&target) {}
@@ -128,9 +134,12 @@ public:
 
     // Text at pos, aligned about it; "#" starts a new line. Missing glyphs are skipped.
     void draw_text(const Font& f, std::string_view utf8, Vec2 pos, const TextStyle& s);
+    // Keeps every text drawn from now on in `log` (nullptr: none), so tests can read what a frame says.
+    void record_texts(std::vector<DrawnText>* log) { texts_ = log; }
 
 private:
     Surface* target_;
+    std::vector<DrawnText>* texts_ = nullptr;
     bool smooth_ = false;
 };
 

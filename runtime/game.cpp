@@ -320,13 +320,22 @@ void Game::ensure_clip(std::string_view s) {
 }
 
 void Game::play_sound(std::string_view s) {
-    ensure_clip(s);
-    mixer_.play(s, 10, false);
+    play_voice(s, 10, false);
 }
 
 void Game::play_sound_loop(std::string_view s, int loop) {
+    play_voice(s, 1, loop == 1);
+}
+
+bool Game::play_voice(std::string_view s, int priority, bool loop) {
     ensure_clip(s);
-    mixer_.play(s, 1, loop == 1);
+    if (missing_sounds_.count(s)) return false;
+    return mixer_.play(s, priority, loop, frame_);
+}
+
+void Game::set_sound_missing(std::string_view s) {
+    if (!missing_sounds_.count(s)) record_call("missing_sound", std::string(s));
+    missing_sounds_.emplace(s);
 }
 
 bool Game::sound_playing(std::string_view s) const { return mixer_.playing(s); }
@@ -340,26 +349,46 @@ void Game::stop_all_sounds() {
 // ---- Device calls and the message box
 
 void Game::record_call(std::string name, std::string argument) {
-    // Counted by name always, and by argument too while the distinct arguments stay few.
-    ++call_counts_[{name, "\x01*"}];
-    if (auto it = call_counts_.find(std::pair(name, argument)); it != call_counts_.end())
-        ++it->second;
-    else if (call_counts_.size() < kCallCountLimit)
-        call_counts_.emplace(std::pair(name, argument), 1);
-    if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
-    calls_.push_back({std::move(name), std::move(argument)});
+    record_call(std::move(name), std::vector{std::move(argument)});
 }
 
-int Game::call_count(std::string_view name) const { return call_count(name, "\x01*"); }
+void Game::record_call(std::string name, std::vector<std::string> arguments) {
+    // Counted by name always, and by arguments too while the distinct argument lists stay few.
+    CallCounts& counts = call_counts_[name];
+    ++counts.total;
+    if (auto it = counts.by_arguments.find(arguments); it != counts.by_arguments.end())
+        ++it->second;
+    else if (distinct_calls_ < kCallCountLimit)
+        ++distinct_calls_, counts.by_arguments.emplace(arguments, 1);
+    if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
+    std::string first = arguments.empty() ? std::string() : arguments.front();
+    calls_.push_back({std::move(name), std::move(first), std::move(arguments)});
+}
+
+int Game::call_count(std::string_view name) const {
+    auto it = call_counts_.find(name);
+    return it == call_counts_.end() ? 0 : it->second.total;
+}
 
 int Game::call_count(std::string_view name, std::string_view argument) const {
-    auto it = call_counts_.find(std::pair<std::string, std::string>(name, argument));
-    return it == call_counts_.end() ? 0 : it->second;
+    return call_count(name, std::vector{std::string(argument)});
+}
+
+int Game::call_count(std::string_view name, const std::vector<std::string>& leading) const {
+    auto it = call_counts_.find(name);
+    if (it == call_counts_.end()) return 0;
+    int n = 0;
+    for (const auto& [arguments, count] : it->second.by_arguments)
+        if (arguments.size() >= leading.size() &&
+            std::equal(leading.begin(), leading.end(), arguments.begin()))
+            n += count;
+    return n;
 }
 
 void Game::clear_calls() {
     calls_.clear();
     call_counts_.clear();
+    distinct_calls_ = 0;
 }
 
 void Game::show_message(std::string text) {
@@ -419,6 +448,8 @@ bool Game::covers_screen(const Picture& p) {
 
 void Game::draw() {
     Canvas c(screen_surface_);
+    texts_.clear();
+    c.record_texts(&texts_);
     const ScreenDef& here = screen();
     const auto& layers = backdrop_pictures_;
     const Picture& base = picture(layers[0]);

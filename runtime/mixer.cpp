@@ -60,6 +60,7 @@ struct Mixer::Impl {
         int64_t position = 0;
         int priority = 0;
         bool loop = false;
+        int64_t started = 0;
     };
 
     NameMap<std::shared_ptr<const Clip>> clips;
@@ -141,7 +142,7 @@ void Mixer::set_length(std::string_view name, int64_t samples) {
         if (v.sound == name) v.length = length;
 }
 
-bool Mixer::play(std::string_view name, int priority, bool loop) {
+bool Mixer::play(std::string_view name, int priority, bool loop, int64_t frame) {
     const auto it = impl_->clips.find(name);
     if (it == impl_->clips.end()) return false;
     auto& voices = impl_->voices;
@@ -150,7 +151,7 @@ bool Mixer::play(std::string_view name, int priority, bool loop) {
         if (victim->priority > priority) return false;
         voices.erase(victim);
     }
-    voices.push_back({it->first, it->second, impl_->length_of(name, *it->second), 0, priority, loop});
+    voices.push_back({it->first, it->second, impl_->length_of(name, *it->second), 0, priority, loop, frame});
     return true;
 }
 
@@ -173,7 +174,8 @@ void Mixer::set_voice_limit(int limit) {
 std::vector<VoiceInfo> Mixer::voices() const {
     std::vector<VoiceInfo> out;
     out.reserve(impl_->voices.size());
-    for (const auto& v : impl_->voices) out.push_back({v.sound, v.priority, v.loop, v.position, v.length});
+    for (const auto& v : impl_->voices)
+        out.push_back({v.sound, v.priority, v.loop, v.position, v.length, v.started});
     return out;
 }
 

@@ -22,6 +22,7 @@ struct VoiceInfo {
     bool loop = false;
     int64_t position = 0;  // samples played
     int64_t length = 0;    // samples in all
+    int64_t started = 0;   // the frame number the player gave when it started
 };
 
 class Mixer {
@@ -40,8 +41,8 @@ public:
 
     // Starts a further voice of the sound. When all voices are busy the new one takes the place of the
     // oldest voice of the lowest priority, if that priority is not above its own; otherwise it does not
-    // start. Unknown sounds do not start. Returns whether it started.
-    bool play(std::string_view name, int priority, bool loop);
+    // start. Unknown sounds do not start. Returns whether it started. `frame` is kept with the voice.
+    bool play(std::string_view name, int priority, bool loop, int64_t frame = 0);
     bool playing(std::string_view name) const;
     void stop(std::string_view name);
     void stop_all();

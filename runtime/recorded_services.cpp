@@ -21,7 +21,7 @@ class RecordedAds : public AdsSdk {
   public:
     RecordedAds(Game& g, AdsSdk& inner) : g_(g), inner_(inner) {}
     void init(const std::string& unit, const std::optional<std::string>& app) override {
-        g_.record_call("ads_init", unit);
+        g_.record_call("ads_init", app ? std::vector{unit, *app} : std::vector{unit});
         inner_.init(unit, app);
     }
     void load_interstitial() override {
@@ -37,17 +37,18 @@ class RecordedAds : public AdsSdk {
         inner_.show_interstitial();
     }
     void add_banner(const std::string& unit, int size) override {
-        g_.record_call("ads_add_banner", unit);
+        g_.record_call("ads_add_banner", std::vector<std::string>{unit, number_text(size)});
         inner_.add_banner(unit, size);
     }
     void add_banner_at(const std::string& unit, double a, double b, double c) override {
-        g_.record_call("ads_add_banner_at", unit);
+        g_.record_call("ads_add_banner_at",
+                       std::vector<std::string>{unit, number_text(a), number_text(b), number_text(c)});
         inner_.add_banner_at(unit, a, b, c);
     }
     double banner_width() override { return inner_.banner_width(); }
     double banner_height() override { return inner_.banner_height(); }
     void move_banner(double x, double y) override {
-        g_.record_call("ads_move_banner", number_text(x) + "," + number_text(y));
+        g_.record_call("ads_move_banner", std::vector<std::string>{number_text(x), number_text(y)});
         inner_.move_banner(x, y);
     }
     void remove_banner() override {
@@ -78,8 +79,8 @@ class RecordedDevice : public Device {
     double window_width() const override { return inner_.window_width(); }
     double window_height() const override { return inner_.window_height(); }
     void set_window(double x, double y, double w, double h) override {
-        g_.record_call("set_window",
-                       number_text(x) + "," + number_text(y) + "," + number_text(w) + "," + number_text(h));
+        g_.record_call("set_window", std::vector<std::string>{number_text(x), number_text(y), number_text(w),
+                                                              number_text(h)});
         inner_.set_window(x, y, w, h);
     }
     void init_device() override {

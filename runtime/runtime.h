@@ -172,6 +172,9 @@ public:
     virtual std::optional<double> get(std::string_view name) const = 0;
     virtual bool set(std::string_view name, double value) = 0;
     virtual std::vector<std::string> names() const = 0;
+    // Variables that hold a text (an ad unit id) rather than a number.
+    virtual std::optional<std::string> get_text(std::string_view) const { return std::nullopt; }
+    virtual bool set_text(std::string_view, std::string) { return false; }
 };
 
 // Where pictures, sounds and fonts come from; paths are relative, like "pictures/ui/close.png".
@@ -234,6 +237,8 @@ public:
     int64_t frame_number() const { return frame_; }
     // The last frame drawn.
     const Surface& frame() const { return screen_surface_; }
+    // The texts drawn on the screen in the last frame drawn, in drawing order.
+    const std::vector<DrawnText>& texts() const { return texts_; }
 
     // ---- Screen operations for handlers
     void go_to_screen(std::string_view name);
@@ -263,12 +268,16 @@ public:
     // ---- Sound
     void play_sound(std::string_view s);                // priority 10
     void play_sound_loop(std::string_view s, int loop); // priority 1
+    // Starts a voice at any priority; false when it did not start (missing, or every voice busy).
+    bool play_voice(std::string_view s, int priority, bool loop);
     bool sound_playing(std::string_view s) const;
     void stop_sound(std::string_view s);
     void stop_all_sounds();
     Mixer& mixer() { return mixer_; }
     // Sounds without a recording play as a short soft tone, so timing behaves as with real clips.
     void set_placeholder_sounds(bool on) { placeholder_sounds_ = on; }
+    // From now on the sound never starts, as when its recording is missing or cannot be read.
+    void set_sound_missing(std::string_view s);
 
     // ---- Input
     const FrameInput& input() const { return input_; }
@@ -287,13 +296,18 @@ public:
     AdsSdk& ads() { return *ads_; }
     Device& device() { return *device_; }
     const Settings& settings() const { return settings_; }
+    // For set-up before the app starts, such as the headless runner's launch parameters.
+    Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);
     bool message_open() const { return !messages_.empty(); }
     const std::vector<DeviceCall>& calls() const { return calls_; }
     int call_count(std::string_view name) const;
     int call_count(std::string_view name, std::string_view argument) const;
+    // Calls whose arguments begin with these.
+    int call_count(std::string_view name, const std::vector<std::string>& leading) const;
     void clear_calls();
-    void record_call(std::string name, std::string argument = {});
+    void record_call(std::string name, std::string argument);
+    void record_call(std::string name, std::vector<std::string> arguments = {});
 
     // ---- Pictures, fonts and off-screen surfaces
     // A picture by name ("ui/close" loads pictures/ui/close.png, origin at its centre); pictures the app
@@ -356,9 +370,15 @@ private:
     static constexpr uint64_t kUiSeed = 0x5eed;
     Random ui_random_{kUiSeed};
     std::vector<DeviceCall> calls_;
-    std::map<std::pair<std::string, std::string>, int, std::less<>> call_counts_;
+    struct CallCounts {
+        int total = 0;
+        std::map<std::vector<std::string>, int> by_arguments;
+    };
+    std::map<std::string, CallCounts, std::less<>> call_counts_;
+    size_t distinct_calls_ = 0;
     std::vector<std::string> messages_;
     Surface screen_surface_;
+    std::vector<DrawnText> texts_;
     std::map<std::string, Picture, std::less<>> pictures_;
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
     std::string message_font_;

@@ -106,6 +106,7 @@ struct Settings {
 struct DeviceCall {
     std::string name;      // "ads_show_interstitial", "open_url", "message", "end_app", ...
     std::string argument;  // the first argument as text, or empty
+    std::vector<std::string> arguments;  // every argument as text, in order
 };
 
 }  // namespace tunas

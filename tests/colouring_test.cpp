@@ -156,8 +156,8 @@ TEST(ColouringFit, ModesTwoToFourWaitForANewPageSize) {
     g.start("s");
     struct Case {
         int mode;
-        const char* window;
-    } cases[] = {{2, "0,0,2000,1000"}, {3, "360,140,1280,720"}, {4, "0,0,1280,720"}};
+        std::vector<std::string> window;  // x, y, width, height
+    } cases[] = {{2, {"0", "0", "2000", "1000"}}, {3, {"360", "140", "1280", "720"}}, {4, {"0", "0", "1280", "720"}}};
     for (const Case& c : cases) {
         g.vars<AppState>().Gobw = g.vars<AppState>().Gobh = 0;
         g.clear_calls();
@@ -170,12 +170,12 @@ TEST(ColouringFit, ModesTwoToFourWaitForANewPageSize) {
     g.clear_calls();
     colouring::OP_setscreen(g, 1);
     colouring::OP_setscreen(g, 1);
-    EXPECT_EQ(g.call_count("set_window", "111,0,1777,1000"), 2);  // mode 1 fits on every call...
+    EXPECT_EQ(g.call_count("set_window", {"111", "0", "1777", "1000"}), 2);  // mode 1 fits on every call...
     // ...and in a smaller page mode 3 shrinks the window to the page's aspect.
     device.bw = 640, device.bh = 600;
     g.clear_calls();
     colouring::OP_setscreen(g, 3);
-    EXPECT_EQ(g.call_count("set_window", "0,120,640,360"), 1);
+    EXPECT_EQ(g.call_count("set_window", {"0", "120", "640", "360"}), 1);
 }
 
 // ---- Picture choice
