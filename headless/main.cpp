@@ -1,9 +1,10 @@
 // tunas-headless: runs scenario scripts against the real app with no window.
-//   tunas-headless [--assets DIR] SCRIPT...
+//   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...   (SCRIPT may be -, stdin)
 //   tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]   every screen (or those named) on one picture
-// Prints one line per failed expectation and ends with "N passed, N failed"; exits 1 on any failure.
+// --config and --set are read as the desktop app reads them. Prints one line per failed expectation and
+// ends with "N passed, N failed"; exits 1 on any failure, 2 when the command line is refused.
 
-#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -11,46 +12,69 @@
 
 #include "headless/contact_sheet.h"
 #include "headless/scenario.h"
+#include "platform/command_line.h"
 #include "platform/outside_input.h"
 
+namespace {
+
+constexpr int kUsageError = 2;
+
+int usage(const std::string& why) {
+    if (!why.empty()) std::cerr << "tunas-headless: " << why << "\n";
+    std::cerr << "usage: tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
+                 "       tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]\n"
+                 "SCRIPT may be - for standard input.\n";
+    return kUsageError;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string assets = tunas::find_assets_folder(argv[0]);
-    std::vector<std::string> scripts;
+    // Options the desktop app takes go to its parser; scripts and --sheet are this runner's own.
+    std::vector<std::string> app_args, scripts;
     std::string sheet;
+    bool only_scripts = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
-            assets = argv[++i];
-        } else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc) {
-            sheet = argv[++i];
-        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::cerr << "usage: tunas-headless [--assets DIR] SCRIPT...   (SCRIPT may be - for stdin)\n";
-            return 2;
+        const std::string arg = argv[i];
+        const bool takes_value = arg == "--assets" || arg == "--config" || arg == "--set" || arg == "--sheet";
+        if (only_scripts || arg == "-" || arg.empty() || arg[0] != '-') {
+            scripts.push_back(arg);
+        } else if (arg == "--") {
+            only_scripts = true;
+        } else if (takes_value && i + 1 < argc) {
+            if (arg == "--sheet") {
+                sheet = argv[++i];
+            } else {
+                app_args.push_back(arg);
+                app_args.emplace_back(argv[++i]);
+            }
         } else {
-            scripts.emplace_back(argv[i]);
+            return usage(takes_value ? arg + " needs a value" : "unknown option " + tunas::in_quotes(arg));
         }
+    }
+    const auto parsed = tunas::parse_command_line(app_args);
+    if (!parsed.value) return usage(parsed.error);
+    const std::string assets = parsed.value->assets_folder.value_or(tunas::find_assets_folder(argv[0]));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        std::cerr << "tunas-headless: no assets folder at " << tunas::in_quotes(assets) << "\n";
+        return kUsageError;
     }
     if (!sheet.empty()) return tunas::write_png(tunas::contact_sheet(assets, scripts), sheet) ? 0 : 1;
-    if (scripts.empty()) {
-        std::cerr << "usage: tunas-headless [--assets DIR] SCRIPT...   (SCRIPT may be - for stdin)\n";
-        return 2;
-    }
+    if (scripts.empty()) return usage("no script named");
+
     tunas::ScenarioResult total;
     for (const std::string& path : scripts) {
-        tunas::HeadlessApp app(assets);
-        tunas::ScenarioResult r;
-        if (path == "-") {
-            r = tunas::run_scenario(app, std::cin, "stdin", std::cout);
-        } else {
-            // A script is read whole, with a limit: a folder or an endless device is refused, not run.
-            const auto text = tunas::read_text(path);
-            if (!text.value) {
-                std::cout << tunas::printable(path) << ": cannot read: " << text.error << "\n";
-                ++total.failed;
-                continue;
-            }
-            std::istringstream in(*text.value);
-            r = tunas::run_scenario(app, in, path, std::cout);
+        // A script is read whole, with a limit: a folder or an endless device is refused, not run.
+        const auto text = tunas::read_text(path == "-" ? "/dev/stdin" : path);
+        if (!text.value) {
+            std::cout << tunas::printable(path) << ": cannot read: " << text.error << "\n";
+            ++total.failed;
+            continue;
         }
+        tunas::HeadlessApp app(assets, parsed.value->settings);
+        std::istringstream in(*text.value);
+        const tunas::ScenarioResult r = tunas::run_scenario(app, in, path == "-" ? "stdin" : tunas::printable(path), std::cout);
         total.passed += r.passed;
         total.failed += r.failed;
     }

@@ -1,20 +1,14 @@
 #pragma once
-// Scenario scripts: plain-text steps and expectations run against the headless app.
-//
-//   # a comment                      frames N | frame        advance N frames (1)
-//   seed N                           set VAR VALUE           app-wide variable
-//   start SCREEN                     sound-length SOUND FRAMES
-//   ads status TEXT                  ads notice KEY=VALUE...
-//   press TARGET | hold TARGET | move TARGET | release [TARGET]   (TARGET: X Y, or a kind's first entity)
-//   tap TARGET                       press, a frame, release, a frame
-//   key back|space|left|right|up|down|A..Z     key-release     lose-surfaces     clear-calls
-//   shot FILE.png
-//   expect screen NAME               expect var NAME VALUE
-//   expect playing SOUND             expect silent SOUND
-//   expect calls NAME [ARGUMENT] COUNT
-//   expect count KIND N              expect entity KIND FIELD VALUE  (x y scale_x scale_y opacity visible frame)
-//   expect pixel X Y #RRGGBB [TOLERANCE]
-// Input steps take effect in the next frame. Arguments with spaces go in double quotes.
+// Scenario scripts: plain-text steps and expectations run against the headless app, one per line. The
+// README's table gives every step with an example. In short:
+//   set-up (before or after start):  start seed set param device ads sound-length sound-missing play
+//   time and input:                  frames frame press hold move release tap click wheel middle key
+//                                    key-release lose-surfaces clear-calls shot shot-layer
+//   reading values:                  show var|entity|count|calls|voices|texts
+//   expectations:                    expect screen|var|playing|silent|voices|calls|call|count|entity|pixel|
+//                                           layer-pixel|text|no-text|ads
+// TARGET is "X Y" or KIND[#N]; LAYER is a surface number or a variable holding one. Input steps take
+// effect in the next frame. A step that cannot be read or carried out fails like an expectation.
 
 #include <iosfwd>
 #include <string>
@@ -29,6 +23,7 @@ struct ScenarioResult {
 };
 
 // Runs a script; every failed expectation (or unreadable step) prints one line naming the script line.
-ScenarioResult run_scenario(HeadlessApp& app, std::istream& script, const std::string& name, std::ostream& out);
+ScenarioResult run_scenario(HeadlessApp& app, std::istream& script, const std::string& name,
+                            std::ostream& out);
 
 }  // namespace tunas
