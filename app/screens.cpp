@@ -151,7 +151,8 @@ void add_screens(Game& g) {
     g.add_screen(screen("lvlMaster", {255, 255, 255, 255}, "", {{"Controller_Master", {0, 0}}}));
     g.add_screen(screen("lvlMain", {255, 255, 255, 255}, "", {{"Controller_Main", {0, 0}}}));
     g.add_screen(screen("lvlMap", {255, 243, 224, 255}, "colouring", picture_choice(g)));
-    g.add_screen(screen("lvl1", {255, 255, 255, 255}, "", colouring_page()));
+    // Left unpainted: the paper paints the whole frame, white page and backdrops included.
+    g.add_screen(screen("lvl1", {255, 255, 255, 0}, "", colouring_page()));
 
     // The song list stands just before the songs, so "previous" from the first song returns to it.
     g.add_screen(screen("rm_menu1", {252, 228, 236, 255}, "songs", song_list()));

@@ -104,4 +104,34 @@ void TracingPageFrame(benchmark::State& state) {
 }
 BENCHMARK(TracingPageFrame)->Arg(0)->Arg(1000)->Arg(100000);
 
+// The busiest colouring frame: a long drag at the widest pen over a page already painted all over,
+// the outline and the 24 pens on screen. Every frame paints a segment as long as the page is wide.
+void FrameColouringDrag(benchmark::State& state) {
+    tunas::HeadlessApp app(tunas::default_assets_folder());
+    app.start("rm_main");
+    app.game().go_to_screen("lvlMaster");
+    app.frames(3);
+    app.tap(*app.centre_of("HUD_btnLevel"));
+    app.frames(80);  // the pens have slid into place
+    app.vars().Gpenw = 50;
+    app.press({60, 20});
+    app.frames(1);
+    for (int y = 20; y < 560; y += 40) {  // paint the page all over first
+        app.move({y % 80 ? 1150.0 : 60.0, double(y)});
+        app.frames(1);
+    }
+    const double copy = full_frame_copy_seconds();
+    int i = 0;
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        app.move({i % 2 ? 1150.0 : 60.0, 40.0 + (i * 37) % 500});
+        app.frames(1);
+        ++i;
+    }
+    const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    state.counters["full_copies"] = frame / copy;
+    state.counters["copy_us"] = copy * 1e6;
+}
+BENCHMARK(FrameColouringDrag);
+
 }  // namespace

@@ -2,11 +2,40 @@
 // picture cards, and the few buttons the files have no picture for.
 #include "kit/art.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "colouring/book.h"
+
+namespace tunas::colouring {
+
+void Tiles::reset(int width, int height, int tile) {
+    size_ = std::max(tile, 1);
+    cols_ = (std::max(width, 0) + size_ - 1) / size_;
+    rows_ = (std::max(height, 0) + size_ - 1) / size_;
+    used_.assign(size_t(cols_) * size_t(rows_), 0);
+}
+
+void Tiles::mark(Rect r) {
+    if (!(r.w > 0 && r.h > 0)) return;
+    const int c0 = std::clamp(int(std::floor(r.x / size_)), 0, cols_),
+              c1 = std::clamp(int(std::floor((r.x + r.w) / size_)) + 1, 0, cols_);
+    const int r0 = std::clamp(int(std::floor(r.y / size_)), 0, rows_),
+              r1 = std::clamp(int(std::floor((r.y + r.h) / size_)) + 1, 0, rows_);
+    for (int j = r0; j < r1; ++j)
+        for (int i = c0; i < c1; ++i) used_[size_t(j) * size_t(cols_) + size_t(i)] = 1;
+}
+
+void Tiles::mark_content(const Surface& s) {
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.at(x, y) >> 24) used_[size_t(y / size_) * size_t(cols_) + size_t(x / size_)] = 1;
+}
+
+}  // namespace tunas::colouring
 
 namespace tunas::colouring::art {
 

@@ -73,6 +73,24 @@ std::vector<Entity*> all_pens(Game& g);
 // Every pen not chosen goes home (`only_unchosen`), or every pen becomes not chosen and goes home.
 void pens_home(Game& g, bool only_unchosen);
 
+// Which square tiles of a large surface hold anything: the outline is laid again only over the tiles of
+// it that a paint touched.
+class Tiles {
+  public:
+    void reset(int width, int height, int tile = 32);
+    void mark(Rect r);
+    // Marks the tiles holding any pixel that is not fully clear.
+    void mark_content(const Surface& s);
+    bool used(int col, int row) const {
+        return col >= 0 && row >= 0 && col < cols_ && row < rows_ &&
+               used_[size_t(row) * size_t(cols_) + size_t(col)];
+    }
+
+  private:
+    int size_ = 32, cols_ = 0, rows_ = 0;
+    std::vector<uint8_t> used_;
+};
+
 // Every width button shows its number afresh.
 void show_width_number(Game& g);
 // The picture a paged button at place `baseno` shows on page `page`: 0..15.

@@ -1,5 +1,6 @@
 // The outline over the paint, and the page's print, back and exit buttons.
 #include "colouring/book.h"
+#include "colouring/paper.h"
 #include "kit/art.h"
 #include "runtime/image_file.h"
 
@@ -36,6 +37,7 @@ class Outline : public Entity {
         pos = {0, 0};
         frame = state(g).Gtgdraw;
         layer = 1;
+        lay_on_paper(g);
     }
     void on_screen_start(Game& g) override {
         if (state(g).Gconfig_parameter == 0) return;
@@ -45,6 +47,7 @@ class Outline : public Entity {
             if (auto image = load_named_image(g, *file))
                 g.define_picture(kLaunchPicture, Picture::single(*image));
             has_picture = false;
+            lay_on_paper(g);
         }
         if (auto file = launch_parameter(g, 2, "p=")) {
             if (auto image = load_named_image(g, *file)) {
@@ -54,12 +57,19 @@ class Outline : public Entity {
         }
     }
     void on_key_press(Game& g, int code) override {
-        if (state(g).Glog == 1 && (code == 'S' || code == key::space)) visible = !visible;
+        if (state(g).Glog != 1 || (code != 'S' && code != key::space)) return;
+        visible = !visible;
+        lay_on_paper(g);
     }
-    void on_draw(Game& g, Canvas& c) override {
-        if (!has_picture) return;
+    // The paper shows the outline over its paint; the overlay itself draws nothing.
+    void on_draw(Game&, Canvas&) override {}
+
+  private:
+    void lay_on_paper(Game& g) {
         const Picture& p = art::page(g, frame);
-        if (!p.frames.empty()) c.draw_surface(p.frames[0], pos);
+        if (Paper* paper = find_paper(g))
+            paper->paper().set_outline(g,
+                                       has_picture && visible && !p.frames.empty() ? &p.frames[0] : nullptr);
     }
 };
 

@@ -11,10 +11,53 @@ namespace tunas::colouring {
 
 // ---- The paper layer
 
+namespace {
+
+constexpr int kOutlineTile = 16;
+
+double distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 d = b - a;
+    const double len2 = d.x * d.x + d.y * d.y;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2, 0.0, 1.0) : 0;
+    return distance(p, a + d * t);
+}
+
+}  // namespace
+
 void PaperLayer::create(Game& g) {
     const int w = g.screen().width, h = g.screen().height;
     state(g).Gpap = g.create_surface(w, h);
     keep_ = Surface(w, h);
+    white_ = g.screen().backdrop;
+    white_.a = 255;
+    compose(g);
+}
+
+// The backdrops change only as the page opens (pictures named by launch parameters).
+void PaperLayer::compose(Game& g) {
+    backdrops_ = g.backdrop_pictures();
+    base_ = Surface(keep_.width(), keep_.height(), premultiply(white_));
+    Canvas c(base_);
+    for (const std::string& name : backdrops_)
+        if (!name.empty() && g.has_picture(name)) c.draw_surface(g.picture(name).frames[0], {0, 0});
+    view_ = base_;
+    Canvas c2(view_);
+    c2.draw_surface(keep_, {0, 0});
+    if (outline_) c2.draw_surface(*outline_, {0, 0});
+}
+
+void PaperLayer::set_outline(Game& g, const Surface* outline) {
+    outline_ = outline;
+    if (outline_) {
+        outline_tiles_.reset(outline_->width(), outline_->height(), kOutlineTile);
+        outline_tiles_.mark_content(*outline_);
+    }
+    compose(g);
+}
+
+void PaperLayer::draw(Game& g, Canvas& c) {
+    if (g.backdrop_pictures() != backdrops_) compose(g);
+    c.copy_surface(layer(g) ? view_ : base_);
 }
 
 Surface* PaperLayer::layer(Game& g) const {
@@ -29,28 +72,34 @@ bool PaperLayer::restore(Game& g) {
     return true;
 }
 
-template <class Draw>
-void PaperLayer::paint(Game& g, Rect bounds, Draw draw) {
+template <class Draw, class Touches>
+void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
     Surface* s = layer(g);
     if (!s) return;  // a lost layer takes no paint until a press brings it back
-    Canvas c(*s);
-    draw(c);
-    keep(*s, bounds);
-}
-
-void PaperLayer::keep(const Surface& from, Rect r) {
-    const int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
-    const int x1 = std::min({from.width(), keep_.width(), int(std::ceil(r.x + r.w))});
-    const int y1 = std::min({from.height(), keep_.height(), int(std::ceil(r.y + r.h))});
-    if (x1 <= x0) return;
-    for (int y = y0; y < y1; ++y)
-        std::memcpy(&keep_.at(x0, y), from.data() + size_t(y) * size_t(from.width()) + size_t(x0),
-                    size_t(x1 - x0) * sizeof(Pixel));
+    // The same shape into each copy costs only its own pixels, where copying its bounding box would cost
+    // the whole page for a long slanted stroke.
+    Canvas on_layer(*s), on_keep(keep_), on_view(view_);
+    draw(on_layer);
+    draw(on_keep);
+    draw(on_view);
+    if (!outline_) return;
+    const int t = kOutlineTile;
+    const int i0 = std::max(0, int(std::floor(bounds.x / t))),
+              j0 = std::max(0, int(std::floor(bounds.y / t)));
+    const int i1 = std::min((outline_->width() + t - 1) / t, int(std::floor((bounds.x + bounds.w) / t)) + 1);
+    const int j1 = std::min((outline_->height() + t - 1) / t, int(std::floor((bounds.y + bounds.h) / t)) + 1);
+    for (int j = j0; j < j1; ++j)
+        for (int i = i0; i < i1; ++i) {
+            const Rect tile{double(i * t), double(j * t), double(t), double(t)};
+            if (outline_tiles_.used(i, j) && touches(tile))
+                on_view.draw_surface_part(*outline_, tile, {tile.x, tile.y});
+        }
 }
 
 void PaperLayer::disc(Game& g, Vec2 centre, double radius, Rgba colour) {
     const Rect r{centre.x - radius - 1, centre.y - radius - 1, 2 * radius + 2, 2 * radius + 2};
-    paint(g, r, [&](Canvas& c) { c.fill_disc(centre, radius, colour); });
+    paint(
+        g, r, [&](Canvas& c) { c.fill_disc(centre, radius, colour); }, [](const Rect&) { return true; });
 }
 
 void PaperLayer::segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour) {
@@ -58,7 +107,12 @@ void PaperLayer::segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour) {
     const double m = width * 0.75 + 1;
     const Rect r{std::min(a.x, b.x) - m, std::min(a.y, b.y) - m, std::fabs(a.x - b.x) + 2 * m,
                  std::fabs(a.y - b.y) + 2 * m};
-    paint(g, r, [&](Canvas& c) { c.draw_line(a, b, width, colour); });
+    // A long slanted stroke crosses only a few of the tiles of its bounding box.
+    auto near = [&](const Rect& tile) {
+        return distance_to_segment(tile.centre(), a, b) <= width * 0.75 + kOutlineTile * 0.71 + 1;
+    };
+    paint(
+        g, r, [&](Canvas& c) { c.draw_line(a, b, width, colour); }, near);
 }
 
 void PaperLayer::discs(Game& g, const std::vector<Vec2>& centres, double radius, Rgba colour) {
@@ -67,9 +121,12 @@ void PaperLayer::discs(Game& g, const std::vector<Vec2>& centres, double radius,
     for (Vec2 p : centres)
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     const Rect r{x0 - radius - 1, y0 - radius - 1, x1 - x0 + 2 * radius + 2, y1 - y0 + 2 * radius + 2};
-    paint(g, r, [&](Canvas& c) {
-        for (Vec2 p : centres) c.fill_disc(p, radius, colour);
-    });
+    paint(
+        g, r,
+        [&](Canvas& c) {
+            for (Vec2 p : centres) c.fill_disc(p, radius, colour);
+        },
+        [](const Rect&) { return true; });
 }
 
 // ---- The canvas
@@ -101,7 +158,7 @@ void Paper::on_draw(Game& g, Canvas& c) {
         }
     }
     ox_oy = pos;
-    if (const Surface* layer = paper_.layer(g)) c.draw_surface(*layer, {0, 0});
+    paper_.draw(g, c);
 }
 
 void Paper::on_wheel(Game& g, int direction) {

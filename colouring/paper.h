@@ -11,15 +11,18 @@ namespace tunas::colouring {
 // The paper layer and a copy of everything painted on it. The platform may discard the layer; it is then
 // made again from the copy, so nothing the child painted is lost.
 //
-// Every paint of the page (stroke pieces, discs, fill discs, the eraser) goes through paint(): it draws
-// into the layer and then copies the changed rectangle into the keep copy. Until that copy the keep copy
-// still holds the rectangle as it was before, which is what an undo step needs to record.
+// Every paint of the page (stroke pieces, discs, fill discs, the eraser) goes through paint(), with the
+// rectangle it may change: it draws the shape into the layer and the same shape into the keep copy.
 class PaperLayer {
   public:
     void create(Game& g);
     // Re-creates a lost layer from the keep copy; true when it had been lost.
     bool restore(Game& g);
     Surface* layer(Game& g) const;
+    // Draws the page: the view, or without a layer the page as it lies beneath it.
+    void draw(Game& g, Canvas& c);
+    // The outline that lies over the paint (nullptr: none); it must outlive the page.
+    void set_outline(Game& g, const Surface* outline);
 
     void disc(Game& g, Vec2 centre, double radius, Rgba colour);
     void segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour);
@@ -27,11 +30,19 @@ class PaperLayer {
     void discs(Game& g, const std::vector<Vec2>& centres, double radius, Rgba colour);
 
   private:
-    template <class Draw>
-    void paint(Game& g, Rect bounds, Draw draw);
-    void keep(const Surface& from, Rect bounds);
+    // `touches(tile)` says whether the shape may reach into a tile of the bounds.
+    template <class Draw, class Touches>
+    void paint(Game& g, Rect bounds, Draw draw, Touches touches);
+
+    void compose(Game& g);
 
     Surface keep_;
+    Surface base_;  // white and the backdrop pictures
+    Surface view_;  // base_ with the layer and the outline over it
+    const Surface* outline_ = nullptr;
+    Tiles outline_tiles_;
+    std::array<std::string, 2> backdrops_{{"\x01", "\x01"}};  // those base_ was made from
+    Rgba white_{255, 255, 255, 255};
 };
 
 class Paper : public Entity {

@@ -666,6 +666,26 @@ void Canvas::draw_surface(const Surface& s, Vec2 top_left, double opacity) {
     blit(*target_, Region{&s, 0, 0, s.width(), s.height()}, x, y, false, false, m);
 }
 
+void Canvas::draw_surface_part(const Surface& s, Rect part, Vec2 top_left) {
+    if (s.empty() || &s == target_ || !finite({part.x, part.y, part.w, part.h, top_left.x, top_left.y})) return;
+    const int x0 = clamp_int(std::round(part.x), 0, s.width());
+    const int y0 = clamp_int(std::round(part.y), 0, s.height());
+    const int x1 = clamp_int(std::round(part.x + part.w), 0, s.width());
+    const int y1 = clamp_int(std::round(part.y + part.h), 0, s.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    const int x = clamp_int(std::round(top_left.x), -(1 << 30), 1 << 30);
+    const int y = clamp_int(std::round(top_left.y), -(1 << 30), 1 << 30);
+    blit(*target_, Region{&s, x0, y0, x1 - x0, y1 - y0}, x, y, false, false, modulate({255, 255, 255, 255}, 1));
+}
+
+void Canvas::copy_surface(const Surface& s) {
+    Surface& t = *target_;
+    if (&s == &t) return;
+    const int w = std::min(s.width(), t.width()), h = std::min(s.height(), t.height());
+    if (w <= 0) return;
+    for (int y = 0; y < h; ++y) std::memcpy(&t.at(0, y), s.data() + size_t(y) * size_t(s.width()), size_t(w) * sizeof(Pixel));
+}
+
 void Canvas::draw_mask(std::span<const uint8_t> mask, int width, int height, int x, int y, Rgba c,
                        double opacity) {
     if (width <= 0 || height <= 0 || mask.size() / size_t(width) < size_t(height)) return;

@@ -117,6 +117,12 @@ public:
     void draw_picture_part(const Picture& p, int frame, Rect part, Vec2 pos, const DrawOptions& o = {});
     // A surface at 1:1 with its top-left corner at a whole-pixel position; the per-frame fast path.
     void draw_surface(const Surface& s, Vec2 top_left, double opacity = 1);
+    // A rectangle of a surface (in its pixels, whole numbers) at 1:1, its top-left corner at a whole-pixel
+    // position: for drawing only the parts of a large, mostly empty surface that hold anything.
+    void draw_surface_part(const Surface& s, Rect part, Vec2 top_left);
+    // Copies a surface's pixels as they are, without blending, its top-left corner at the target's: the
+    // way to show a surface known to be opaque.
+    void copy_surface(const Surface& s);
 
     void fill_rect(Rect r, Rgba c, double opacity = 1);
     void fill_round_rect(Rect r, double radius, Rgba c, double opacity = 1);

@@ -273,6 +273,26 @@ TEST(ColouringStroke, HalfAWidthOfTravelPaintsADiscAndMoreASegment) {
     EXPECT_EQ(b.at(kOnPaper.x + 300 + 18, kOnPaper.y + 50), (Rgba{0, 255, 0, 255}));
 }
 
+TEST(ColouringStroke, TheOutlineLiesOverThePaint) {
+    Book b;
+    b.open_page();
+    const Surface& outline = colouring::art::page(b.g(), 0).frames[0];
+    Vec2 line{};
+    for (int x = 300; x < 900 && line.x == 0; ++x)
+        if (outline.at(x, 300) >> 24 == 255) line = {double(x), 300};
+    ASSERT_NE(line.x, 0);
+    b.s().Gpenc = colour_number(255, 0, 255);
+    b.s().Gpenw = 50;
+    b.app.press({line.x - 200, line.y});
+    b.app.frames(1);
+    b.app.move({line.x + 200, line.y});
+    b.app.frames(1);
+    EXPECT_EQ(b.at(line.x, line.y), (Rgba{255, 0, 255, 255}));
+    const Rgba shown = b.g().frame().colour_at(int(line.x), int(line.y));
+    EXPECT_LT(shown.r + shown.g + shown.b, 60);
+    EXPECT_EQ(b.g().frame().colour_at(int(line.x) + 150, int(line.y) + 20), (Rgba{255, 0, 255, 255}));
+}
+
 TEST(ColouringStroke, BucketModePaintsNothing) {
     Book b;
     b.open_page();
