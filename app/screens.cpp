@@ -1,6 +1,6 @@
 #include "app/screens.h"
 
-#include <array>
+#include <span>
 #include <string>
 
 #include "content/categories.h"
@@ -15,17 +15,6 @@ namespace tunas {
 
 namespace {
 
-// A soft backdrop colour per category, under its backdrop picture.
-constexpr std::array<Rgba, 9> kCategoryColours = {{{255, 235, 238, 255},
-                                                   {224, 242, 241, 255},
-                                                   {232, 234, 246, 255},
-                                                   {255, 243, 224, 255},
-                                                   {243, 229, 245, 255},
-                                                   {241, 248, 233, 255},
-                                                   {239, 235, 233, 255},
-                                                   {225, 245, 254, 255},
-                                                   {252, 228, 236, 255}}};
-
 constexpr Rgba kMainColour{255, 248, 225, 255};
 
 ScreenDef screen(std::string name, Rgba colour, std::string backdrop, std::vector<Placement> entities) {
@@ -37,12 +26,14 @@ ScreenDef screen(std::string name, Rgba colour, std::string backdrop, std::vecto
     return s;
 }
 
+// The categories fill the two upper rows, the first row taking the odd one.
 std::vector<Placement> main_menu() {
-    static constexpr std::string_view top[] = {"o_huruf", "o_hijaiyah", "o_angka", "o_bentuk", "o_warna"};
-    static constexpr std::string_view middle[] = {"o_buah", "o_hewan", "o_kendaraan", "o_musik"};
     static constexpr std::string_view activities[] = {"o_tulis", "o_menu_lagu", "object489"};
+    std::vector<std::string_view> buttons;
+    for (const Category& c : categories()) buttons.push_back(c.button);
+    const auto middle = std::span(buttons).subspan((buttons.size() + 1) / 2);
     std::vector<Placement> p;
-    add(p, row(top, 130, 65, 1215));
+    add(p, row(std::span(buttons).first(buttons.size() - middle.size()), 130, 65, 1215));
     add(p, row(middle, 355, 180, 1100));
     add(p, row(activities, 580, 295, 985));
     p.push_back(bottom_left("o_close_utama1"));
@@ -56,7 +47,7 @@ std::vector<Placement> two_choices(std::string_view left, std::string_view right
 }
 
 void add_category_screens(Game& g, auto&& make) {
-    for (const Category& c : kCategories) g.add_screen(make(c, kCategoryColours[size_t(c.code - 1)]));
+    for (const Category& c : categories()) g.add_screen(make(c, c.backdrop));
 }
 
 // The category's close button in the corner, and the subsystem's own content around it.

@@ -212,17 +212,13 @@ class CountingSequence : public Entity {
     void on_timer(Game& g, int) override {
         const int t = ++state(g).time;
         set_timer(0, kCountingTicks);
-        const auto numbers = card_set("angka")->cards;
+        const auto numbers = category(CategoryId::numbers).cards;
         const int n = (t + 1) / 2;
         if (t % 2 == 1 && n >= 1 && n <= int(numbers.size())) g.play_sound(numbers[size_t(n - 1)].sound);
     }
 };
 
 constexpr std::string_view kCountingKind = "o_control_angka";
-constexpr std::string_view kCountingCategory = "angka";
-// Arabic is read from the right: alif stands top right. The grid is centred, so mirroring keeps it clear
-// of the close button.
-constexpr std::string_view kRightToLeftCategory = "hijaiyah";
 
 }  // namespace
 
@@ -242,16 +238,16 @@ void register_card_kinds(Game& g) {
 }
 
 std::vector<Placement> learning_screen_entities(const Category& c) {
-    const CardSet* set = card_set(c.key);
-    if (!set) return {};
-    const int n = int(set->cards.size());
+    const int n = int(c.cards.size());
     std::vector<Vec2> centres = card_centres(n, card_grid(n));
-    if (c.key == kRightToLeftCategory)
+    // Read from the right (Arabic: alif stands top right). The grid is centred, so mirroring keeps it
+    // clear of the close button.
+    if (c.right_to_left)
         for (Vec2& p : centres) p.x = kScreenW - p.x;
     std::vector<Placement> out;
-    for (int i = 0; i < n; ++i) out.push_back({std::string(set->cards[size_t(i)].kind), centres[size_t(i)]});
+    for (int i = 0; i < n; ++i) out.push_back({std::string(c.cards[size_t(i)].kind), centres[size_t(i)]});
     // The numbers' screen also counts aloud from 1 to 20; no quiz stands there to share `time`.
-    if (c.key == kCountingCategory) out.push_back({std::string(kCountingKind), {0, 0}});
+    if (c.id == CategoryId::numbers) out.push_back({std::string(kCountingKind), {0, 0}});
     return out;
 }
 

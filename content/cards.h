@@ -1,7 +1,7 @@
 #pragma once
-// The cards of the nine learning screens. A card kind is fully described by the word it says, the
-// pulse counter it drives and its category's way of starting the sound; its picture is
-// pictures/cards/<kind>.png.
+// The cards of the learning screens. A card kind is fully described by the word it says, the pulse
+// counter it drives and its category's way of starting the sound; its picture is
+// pictures/cards/<kind>.png. Each category's row (content/categories.cpp) holds its cards.
 
 #include <span>
 #include <string_view>
@@ -24,7 +24,7 @@ struct CardSet {
     std::span<const CardDef> cards;  // in the order they stand on the screen
 };
 
-// The nine categories' cards, in the order of the category codes.
+// Every category's cards, in the order of the category codes.
 std::span<const CardSet> card_sets();
 // nullptr for a key that has no cards.
 const CardSet* card_set(std::string_view category);

@@ -1,14 +1,59 @@
 #pragma once
-// The nine learning categories and the names that tie each one's menu, learning screen and quiz together.
+// The learning categories. Each is one row (content/categories.cpp) holding everything that joins it up:
+// its menu, learning and quiz screens and the buttons that lead there, its cards, its quiz, its colour
+// and the look of its button on the main menu. Menus, navigation, screens, quizzes and art are all
+// derived from the rows; adding a category means adding a name here, a row there, and its assets.
 
-#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "content/cards.h"
+#include "content/quiz.h"
+#include "runtime/geometry.h"
 
 namespace tunas {
 
+// In menu order, which is also the order of the `pilihform` codes (letters are 1).
+enum class CategoryId : uint8_t {
+    letters,
+    arabic_letters,
+    numbers,
+    shapes,
+    colours,
+    fruit,
+    animals,
+    vehicles,
+    instruments,
+    count
+};
+inline constexpr size_t kCategoryCount = size_t(CategoryId::count);
+
+// Where the quiz button shows an interstitial among its steps.
+enum class QuizAdvert : uint8_t { none, before_pilihform, after_pilihform };
+
+// The category's button on the main menu, drawn when no artwork is there.
+struct MenuButtonArt {
+    Rgba colour;
+    std::string_view label;  // empty: a musical note
+    bool arabic = false;     // the label is in Arabic script
+};
+
+struct QuizDef {
+    std::string_view controller;
+    std::vector<QuizItem> (*items)();  // item n is items()[n - 1]; each names the card it shows and says
+    std::span<const std::string_view> first_prompts;  // item names; a name listed twice is twice as likely
+    int item_1_pool_of = 0;                   // the button of item 1 draws from this item's pool (0: its own)
+    bool item_1_lookup_skips_itself = false;  // the button of item 1 leaves item 1 out of its lookup
+    QuizAdvert advert = QuizAdvert::none;
+};
+
 struct Category {
-    int code;  // what `pilihform` carries for its quiz
-    std::string_view key;  // the word the category's pictures and backdrop are filed under
+    CategoryId id;
+    int code;              // what `pilihform` carries for its quiz: its place in the menu, from 1
+    std::string_view key;  // the word the category's backdrop is filed under
     std::string_view button;
     std::string_view menu;
     std::string_view learn_button;
@@ -16,33 +61,19 @@ struct Category {
     std::string_view quiz_button;
     std::string_view quiz_screen;
     std::string_view close_button;
+    Rgba backdrop;  // a soft colour under its backdrop picture
+    MenuButtonArt art;
+    SoundOp card_sound;
+    std::span<const CardDef> cards;   // in the order they stand on the screen
+    bool right_to_left = false;       // the cards are read from the right (the first stands top right)
+    bool close_stops_sounds = false;  // its close button also cuts off a word still being spoken
+    QuizDef quiz;
 };
 
-// In the order of their codes, 1 to 9.
-inline constexpr std::array<Category, 9> kCategories = {{
-    {1, "huruf", "o_huruf", "rm_sub_main_huruf", "o_judul_1_huruf", "rm_huruf_manual", "o_judul_2_huruf",
-     "rm_huruf_tanya", "o_close_huruf"},
-    {2, "hijaiyah", "o_hijaiyah", "rm_sub_main_hijaiyah", "o_judul_1_hijaiyah", "rm_hijaiyah_manual",
-     "o_judul_2_hijaiyah", "rm_hijaiyah_tanya", "o_close_hijaiyah"},
-    {3, "angka", "o_angka", "rm_sub_main_angka", "o_judul_1_angka", "rm_angka_manual", "o_judul_2_angka",
-     "rm_angka_tanya", "o_close_angka"},
-    {4, "bentuk", "o_bentuk", "rm_sub_main_bentuk", "o_judul_1_bentuk", "rm_bentuk_manual",
-     "o_judul_2_bentuk", "rm_bentuk_tanya", "o_close_bentuk"},
-    {5, "warna", "o_warna", "rm_sub_main_warna", "o_judul_1_warna", "rm_warna_manual", "o_judul_2_warna",
-     "rm_warna_tanya", "o_close_warna"},
-    {6, "buah", "o_buah", "rm_sub_main_buah", "o_judul_1_buah", "rm_buah_manual", "o_judul_2_buah",
-     "rm_buah_tanya", "o_close_buah"},
-    {7, "hewan", "o_hewan", "rm_sub_main_hewan", "o_judul_1_hewan", "rm_hewan_manual", "o_judul_2_hewan",
-     "rm_hewan_tanya", "o_close_hewan"},
-    {8, "kendaraan", "o_kendaraan", "rm_sub_main_transport", "o_judul_1_kendaraan", "rm_transport_manual",
-     "o_judul_2_kendaraan", "rm_transport_tanya", "o_close_transport"},
-    {9, "musik", "o_musik", "rm_sub_main_musik", "o_judul_1_musik", "rm_musik_manual", "o_judul_2_musik",
-     "rm_musik_tanya", "o_close_musik"},
-}};
-
+// Every category, in menu order.
+std::span<const Category> categories();
+const Category& category(CategoryId id);
 // The category of a `pilihform` code, or nullptr.
-constexpr const Category* category_by_code(int code) {
-    return code >= 1 && code <= 9 ? &kCategories[size_t(code - 1)] : nullptr;
-}
+const Category* category_by_code(int code);
 
 }  // namespace tunas

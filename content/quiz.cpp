@@ -2,185 +2,31 @@
 
 #include <algorithm>
 
+#include "content/categories.h"
+
 namespace tunas {
 
 namespace {
 
-// Most items follow one naming pattern: the button o_<word>_tanya, the card o_<word>, and the card's
-// recording under `prefix` + word. The rows that differ are written out in full.
-QuizItem usual(std::string word, std::string_view prefix = {}) {
-    return {word, "o_" + word + "_tanya", std::string(prefix) + word, "o_" + word};
+// The card of that kind among the category's, or nullptr.
+const CardDef* find_card(const Category& c, std::string_view kind) {
+    const auto it = std::find_if(c.cards.begin(), c.cards.end(), [&](const CardDef& d) { return d.kind == kind; });
+    return it == c.cards.end() ? nullptr : &*it;
 }
 
-std::vector<QuizItem> latin_letters() {
-    std::vector<QuizItem> items;
-    for (char c = 'A'; c <= 'Z'; ++c) {
-        const std::string upper(1, c), lower(1, char(c - 'A' + 'a'));
-        items.push_back({upper, "o_" + upper + "_tanya", upper, "o_" + lower});
-    }
-    return items;
-}
-
-std::vector<QuizItem> numbers() {
-    std::vector<QuizItem> items;
-    for (int n = 1; n <= 20; ++n) {
-        const std::string s = std::to_string(n);
-        items.push_back({s, "o_" + s + "_tanya", "sound" + s, "o_" + s});
-    }
-    return items;
-}
-
-// Arabic letter buttons are tanya_<letter>, except the first two.
-QuizItem arabic(std::string letter) {
-    return {letter, "tanya_" + letter, "suara_" + letter, "o_" + letter};
-}
-
-std::vector<QuizItem> arabic_letters() {
-    std::vector<QuizItem> items = {{"alif", "o_tanya_alif", "suara_alif", "o_alif"},
-                                   {"ba", "o_tanya_ba", "suara_ba", "o_ba"}};
-    for (const char* l :
-         {"ta",   "tsa", "jim", "kha", "kho",   "dal", "dzal", "ro",  "zai", "sin", "syin", "shod",
-          "dlod", "tho", "dzo", "ain", "ghoin", "fa",  "qof",  "kaf", "lam", "mim", "nun",  "wau"})
-        items.push_back(arabic(l));
-    items.push_back({"ha", "tanya_ha", "suara_ha", "o_hha"});
-    items.push_back(arabic("hamzah"));
-    items.push_back(arabic("ya"));
-    return items;
-}
-
-std::vector<QuizItem> shapes() {
-    std::vector<QuizItem> items;
-    for (const char* s : {"balingbaling", "bintang", "bintangsegibanyak", "elipse", "jajarangenjang",
-                          "kotaktumpul", "lingkaran", "segidelapan", "segiempat", "segienam", "segilima",
-                          "segitigasamakaki", "segitigasamasisi"})
-        items.push_back(usual(s));
-    items.push_back(
-        {"segitigasikusiku", "o_segitigasikusiku_tanya", "segitigasikusiku", "o_segitigasamasiku"});
-    items.push_back(usual("setengahlingkaran"));
-    items.push_back(usual("trapesium"));
-    return items;
-}
-
-std::vector<QuizItem> colours() {
-    return {{"abu-abu", "o_abu_abu_tanya", "abuabu", "o_abu"},
-            usual("biru"),
-            {"biru laut", "o_biru_laut_tanya", "birulaut", "o_birulaut"},
-            {"biru muda", "o_biru_muda_tanya", "birumuda", "o_birumuda"},
-            usual("coklat"),
-            usual("hijau"),
-            usual("hitam"),
-            usual("kuning"),
-            usual("magenta"),
-            usual("merah"),
-            {"merah jambu", "o_merah_jambu_tanya", "merahjambu", "o_merahjambu"},
-            {"merah muda", "o_merah_muda_tanya", "merahmuda", "o_merahmuda"},
-            usual("nila"),
-            usual("oranye"),
-            usual("putih"),
-            usual("ungu")};
-}
-
-std::vector<QuizItem> fruit() {
-    std::vector<QuizItem> items;
-    for (const char* f : {"anggur", "alpukat", "apel", "jeruk", "nanas", "pisang", "strawberry", "cherry",
-                          "semangka", "mangga", "labu", "kiwi", "lemon", "pear"})
-        items.push_back(usual(f, "so_"));
-    items.push_back({"tomat", "o_tomat_tanya", "so_tomato", "o_tomat"});
-    return items;
-}
-
-std::vector<QuizItem> animals() {
-    return {usual("anjing"),
-            {"ayamjago", "o_ayamjago_tanya", "ayamjago", "o_ayam"},
-            usual("bebek"),
-            usual("burung"),
-            usual("gajah"),
-            usual("harimau"),
-            usual("ikan"),
-            usual("kelinci"),
-            usual("kucing"),
-            usual("kodok"),
-            {"kupukupu", "o_kupukupu_tanya", "kupukupu", "o_kupu2"},
-            usual("lebah"),
-            {"penguin", "o_penguin_tanya", "pinguin", "o_penguin"},
-            usual("sapi"),
-            usual("zebra")};
-}
-
-std::vector<QuizItem> vehicles() {
-    std::vector<QuizItem> items;
-    for (const char* v :
-         {"bajaj", "becak", "bis", "delman", "helikopter", "kapallaut", "kapalterbang", "keretaapi"})
-        items.push_back(usual(v));
-    items.push_back({"sedan", "o_sedan_tanya", "mobilsedan", "o_sedan"});
-    for (const char* v : {"motor", "pesawattempur", "truk"}) items.push_back(usual(v));
-    return items;
-}
-
-std::vector<QuizItem> instruments() {
-    return {usual("biola"),
-            usual("drum"),
-            {"guitar akustik", "o_guitar_akustik_tanya", "guitar_akustik", "o_guitar_akustik"},
-            {"guitar elektrik", "o_guitar_elektrik_tanya", "guitar_elektrik", "o_guitar_elektrik"},
-            usual("harpa"),
-            usual("keyboard"),
-            usual("piano"),
-            usual("saxophone"),
-            usual("seruling"),
-            usual("tamborin"),
-            usual("xylophone"),
-            usual("terompet")};
+QuizContent make_content(const Category& c) {
+    QuizContent q{c.code, c.quiz.controller, c.quiz.items(), {c.quiz.first_prompts.begin(), c.quiz.first_prompts.end()},
+                  c.quiz.item_1_pool_of, c.quiz.item_1_lookup_skips_itself};
+    // An item whose card is not among its category's stays silent rather than saying a wrong word.
+    for (QuizItem& item : q.items)
+        if (const CardDef* card = find_card(c, item.card)) item.sound = card->sound;
+    return q;
 }
 
 std::vector<QuizContent> make_contents() {
-    return {
-        {1,
-         "o_tanya_huruf",
-         latin_letters(),
-         {"C", "A", "Z", "D", "G", "F", "B", "N", "K", "R", "S", "U", "V", "Y", "H"}},
-        {2,
-         "o_tanya_huruf_new",
-         arabic_letters(),
-         {"ta", "jim", "alif", "tsa", "ba", "ghoin", "hamzah", "ain", "nun", "wau", "kha", "kho", "lam",
-          "mim", "kho"}},
-        {3,
-         "o_tanya_angka",
-         numbers(),
-         {"3", "9", "10", "11", "20", "3", "7", "15", "18", "5", "4", "1", "13", "19", "17"},
-         0,
-         true},
-        {4,
-         "o_bentuk_tanya_1",
-         shapes(),
-         {"segilima", "kotaktumpul", "segiempat", "balingbaling", "lingkaran", "segitigasamakaki"}},
-        {5,
-         "o_tanya_warna",
-         colours(),
-         {"biru", "biru muda", "hijau", "kuning", "merah", "merah muda", "oranye", "ungu", "putih", "abu-abu",
-          "biru laut"}},
-        // Anggur's button shares alpukat's pool: anggur may follow itself, alpukat never follows it.
-        {6,
-         "o_tanya_buah",
-         fruit(),
-         {"anggur", "jeruk", "cherry", "semangka", "pisang", "apel", "lemon", "strawberry", "labu", "jeruk",
-          "pear", "tomat"},
-         2},
-        {7,
-         "o_tanya_hewan",
-         animals(),
-         {"kupukupu", "ayamjago", "lebah", "harimau", "kelinci", "burung", "sapi", "zebra", "kucing", "gajah",
-          "kodok", "ikan", "penguin"}},
-        {8,
-         "o_tanya_transport",
-         vehicles(),
-         {"becak", "bajaj", "truk", "sedan", "kapalterbang", "pesawattempur", "helikopter", "delman",
-          "kapallaut", "keretaapi", "motor", "bis"}},
-        {9,
-         "o_tanya_alat_musik",
-         instruments(),
-         {"guitar akustik", "seruling", "tamborin", "xylophone", "piano", "harpa", "guitar elektrik",
-          "biola"}},
-    };
+    std::vector<QuizContent> out;
+    for (const Category& c : categories()) out.push_back(make_content(c));
+    return out;
 }
 
 // Items 1..n without `left_out`.

@@ -1,6 +1,7 @@
 #pragma once
-// The nine listening quizzes as data: each category's items in item-number order, the list its first
-// prompt is drawn from, and the two places where a button departs from the common rule.
+// The listening quizzes as data, one per category (its row in content/categories.cpp): the items in
+// item-number order, the list its first prompt is drawn from, and the two places where a button departs
+// from the common rule.
 
 #include <string>
 #include <string_view>
@@ -9,10 +10,10 @@
 namespace tunas {
 
 struct QuizItem {
-    std::string name;    // the item's word, as the first-prompt lists name it
-    std::string button;  // answer button kind
-    std::string sound;   // prompt sound: the learning card's recording
-    std::string card;    // learning card kind whose picture the button shows
+    std::string name;        // the item's word, as the first-prompt lists name it
+    std::string button;      // answer button kind
+    std::string card;        // learning card kind whose picture the button shows
+    std::string sound = {};  // prompt sound: that card's recording, filled in from the card
 };
 
 struct QuizContent {
@@ -26,7 +27,7 @@ struct QuizContent {
     bool item_1_lookup_skips_itself = false;
 };
 
-// In the order of their codes, 1 to 9.
+// In the order of their codes, from 1.
 const std::vector<QuizContent>& quiz_contents();
 const QuizContent* quiz_content(int code);
 

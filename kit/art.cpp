@@ -1,8 +1,11 @@
 #include "kit/art.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "content/categories.h"
 
 namespace tunas {
 
@@ -37,16 +40,16 @@ constexpr Art kArt[] = {
     {"object489", 200, {255, 112, 67, 255}, Icon::brush},
     {"tulis_huruf", 260, {0, 150, 136, 255}, Icon::label, "Aa"},
     {"tulis_angka", 260, {63, 81, 181, 255}, Icon::label, "12"},
-    {"o_huruf", 200, {244, 67, 54, 255}, Icon::label, "ABC"},
-    {"o_hijaiyah", 200, {0, 150, 136, 255}, Icon::label, "\xd8\xa7 \xd8\xa8", kArabicFont},
-    {"o_angka", 200, {63, 81, 181, 255}, Icon::label, "123"},
-    {"o_bentuk", 200, {255, 152, 0, 255}, Icon::label, "\xe2\x96\xb2\xe2\x97\x8f"},
-    {"o_warna", 200, {156, 39, 176, 255}, Icon::label, "\xe2\x97\x8f\xe2\x97\x8f"},
-    {"o_buah", 200, {139, 195, 74, 255}, Icon::label, "\xe2\x97\x8f"},
-    {"o_hewan", 200, {121, 85, 72, 255}, Icon::label, "\xe2\x97\x86"},
-    {"o_kendaraan", 200, {3, 169, 244, 255}, Icon::label, "\xe2\x96\xa0"},
-    {"o_musik", 200, {233, 30, 99, 255}, Icon::note},
 };
+
+// A category's button on the main menu, as its row describes it.
+std::optional<Art> category_art(std::string_view name) {
+    for (const Category& c : categories())
+        if (c.button == name)
+            return Art{c.button, 200, c.art.colour, c.art.label.empty() ? Icon::note : Icon::label, c.art.label,
+                       c.art.arabic ? kArabicFont : kLatinFont};
+    return std::nullopt;
+}
 
 Rgba darker(Rgba c) { return {uint8_t(c.r * 0.72), uint8_t(c.g * 0.72), uint8_t(c.b * 0.72), 255}; }
 
@@ -160,6 +163,10 @@ const Picture& ui_picture(Game& g, std::string_view name) {
             g.define_picture(full, draw_art(g, a));
             return g.picture(full);
         }
+    if (const auto a = category_art(name)) {
+        g.define_picture(full, draw_art(g, *a));
+        return g.picture(full);
+    }
     // Anything else gets a plain grey button, so it can still be found and tapped.
     static constexpr Art plain{"", 120, {158, 158, 158, 255}, Icon::label};
     g.define_picture(full, draw_art(g, plain));

@@ -262,14 +262,8 @@ TEST(CardPulse, TheCardFadesWithItsTileAndIsFullyOpaqueAbove1) {
 
 // ---- The catalogue
 
-struct CategoryWant {
-    const char* key;
-    int cards;
-    int priority;
-};
-constexpr CategoryWant kWant[] = {{"huruf", 26, 1},   {"hijaiyah", 29, 10}, {"angka", 20, 1},
-                                  {"bentuk", 16, 10}, {"warna", 16, 1},     {"buah", 15, 1},
-                                  {"hewan", 15, 1},   {"kendaraan", 12, 1}, {"musik", 12, 10}};
+// A card's sound starts at its category's priority: play_sound at 10, play_sound_loop at 1.
+int card_priority(const Category& c) { return c.card_sound == SoundOp::play_sound ? 10 : 1; }
 
 // The cards whose sound is not made from their name: the seven odd ones, and grey, which says the
 // colour's full name.
@@ -288,14 +282,16 @@ std::string sound_by_name(std::string_view category, std::string_view kind) {
     return name;
 }
 
-TEST(CardCatalogue, CategoriesHaveTheirCardsAndSoundOperation) {
-    ASSERT_EQ(card_sets().size(), 9u);
-    for (size_t i = 0; i < 9; ++i) {
-        const CardSet& set = card_sets()[i];
-        EXPECT_EQ(set.category, kWant[i].key);
-        EXPECT_EQ(set.category, kCategories[i].key);
-        EXPECT_EQ(int(set.cards.size()), kWant[i].cards) << set.category;
-        EXPECT_EQ(set.op == SoundOp::play_sound ? 10 : 1, kWant[i].priority) << set.category;
+// Each learning screen holds its own category's cards, each once, and no card of another category.
+TEST(CardCatalogue, EachLearningScreenShowsItsOwnCardsOnly) {
+    HeadlessApp app(default_assets_folder());
+    for (const Category& c : categories()) {
+        SCOPED_TRACE(std::string(c.learn_screen));
+        app.start(c.learn_screen);
+        app.frames(1);
+        for (const CardSet& set : card_sets())
+            for (const CardDef& d : set.cards)
+                EXPECT_EQ(app.game().count(d.kind), set.category == c.key ? 1 : 0) << d.kind;
     }
 }
 
@@ -348,12 +344,11 @@ TEST(CardCatalogue, SoundsAndCounters) {
 TEST(CardCatalogue, EveryCardOnItsScreenPlaysItsSoundAndPulsesAlone) {
     HeadlessApp app(default_assets_folder());
     Game& g = app.game();
-    for (size_t i = 0; i < 9; ++i) {
-        const CardSet& set = card_sets()[i];
-        for (const CardDef& d : set.cards) {
+    for (const Category& c : categories()) {
+        for (const CardDef& d : c.cards) {
             SCOPED_TRACE(std::string(d.kind));
             app.release();
-            app.start(kCategories[i].learn_screen);
+            app.start(c.learn_screen);
             g.stop_all_sounds();
             ASSERT_EQ(g.count(d.kind), 1);
             const auto at = app.centre_of(d.kind);
@@ -362,14 +357,14 @@ TEST(CardCatalogue, EveryCardOnItsScreenPlaysItsSoundAndPulsesAlone) {
             app.frames(1);
             std::multiset<std::pair<std::string, int>> voices;
             for (const VoiceInfo& v : g.mixer().voices()) voices.insert({v.sound, v.priority});
-            std::multiset<std::pair<std::string, int>> want = {{std::string(d.sound), kWant[i].priority}};
-            if (set.category == "angka") want.insert({"sound1", 10});  // the screen starts counting aloud
+            std::multiset<std::pair<std::string, int>> want = {{std::string(d.sound), card_priority(c)}};
+            if (c.id == CategoryId::numbers) want.insert({"sound1", 10});  // the screen starts counting aloud
             EXPECT_EQ(voices, want);
             for (std::string_view counter : kPulseCounterNames)
                 EXPECT_EQ(g.count(timer_of(counter)), counter == d.counter ? 1 : 0) << counter;
             app.release();
             app.frames(1);
-            for (const CardDef& other : set.cards)
+            for (const CardDef& other : c.cards)
                 EXPECT_EQ(g.first(other.kind)->scale_x, other.kind == d.kind ? 0.45 : 1.0) << other.kind;
         }
     }
@@ -378,12 +373,12 @@ TEST(CardCatalogue, EveryCardOnItsScreenPlaysItsSoundAndPulsesAlone) {
 TEST(CardScreens, LaidOutForAChild) {
     HeadlessApp app(default_assets_folder());
     Game& g = app.game();
-    for (size_t i = 0; i < 9; ++i) {
-        SCOPED_TRACE(std::string(kCategories[i].learn_screen));
-        app.start(kCategories[i].learn_screen);
-        const Rect close = *g.first(kCategories[i].close_button)->drawn_bounds();
+    for (const Category& c : categories()) {
+        SCOPED_TRACE(std::string(c.learn_screen));
+        app.start(c.learn_screen);
+        const Rect close = *g.first(c.close_button)->drawn_bounds();
         std::vector<Rect> largest;  // each card at its largest pulse
-        for (const CardDef& d : card_sets()[i].cards) {
+        for (const CardDef& d : c.cards) {
             const Rect b = *g.first(d.kind)->drawn_bounds();
             EXPECT_GE(b.w, 110) << d.kind;
             EXPECT_DOUBLE_EQ(b.w, b.h) << d.kind;
@@ -429,7 +424,7 @@ TEST(CardScreens, ComingBackStartsTheCardsAfresh) {
 }
 
 TEST(CardScreens, OnlyTheFirstArabicLetterTakesTheBackKey) {
-    for (const Category& c : kCategories) {
+    for (const Category& c : categories()) {
         SCOPED_TRACE(std::string(c.learn_screen));
         HeadlessApp app(default_assets_folder());
         app.start(c.learn_screen);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/categories.h"
 #include "headless/headless_app.h"
 
 namespace tunas {
@@ -231,7 +232,9 @@ std::set<std::string> reachable_from(const std::map<std::string, std::set<std::s
 
 TEST(ShellScreens, EveryScreenIsReachableAndHasAWayBack) {
     HeadlessApp app(default_assets_folder());
-    EXPECT_EQ(app.game().screens().size(), 74u);  // the 73 of the app and the start screen
+    // Three screens per category, and the 47 of the rest: the start screen, the main menu, five rewards,
+    // the writing menu and its fourteen pages, the colouring book's four, the song list and its twenty.
+    EXPECT_EQ(app.game().screens().size(), 3 * categories().size() + 47);
     const auto edges = screen_graph(app);
     // The colouring page opens from the picture choice, which comes with the colouring book itself.
     const std::set<std::string> not_yet_reachable = {"lvl1"};

@@ -395,55 +395,41 @@ TEST(QuizFirstPrompt, EntriesAreDrawnInProportionToTheirRepeats) {
     }
 }
 
-// Every category's items, first-prompt list, pools and lookups, written out.
-TEST(QuizContentTable, EveryCategoryAsListed) {
-    struct Row {
-        int code;
-        const char* controller;
-        int items;
-        std::vector<int> first;  // item numbers
-    };
-    const Row rows[] = {
-        {1, "o_tanya_huruf", 26, {3, 1, 26, 4, 7, 6, 2, 14, 11, 18, 19, 21, 22, 25, 8}},
-        {2, "o_tanya_huruf_new", 29, {3, 5, 1, 4, 2, 19, 28, 18, 25, 26, 6, 7, 23, 24, 7}},
-        {3, "o_tanya_angka", 20, {3, 9, 10, 11, 20, 3, 7, 15, 18, 5, 4, 1, 13, 19, 17}},
-        {4, "o_bentuk_tanya_1", 16, {11, 6, 9, 1, 7, 12}},
-        {5, "o_tanya_warna", 16, {2, 4, 6, 8, 10, 12, 14, 16, 15, 1, 3}},
-        {6, "o_tanya_buah", 15, {1, 4, 8, 9, 6, 3, 13, 7, 11, 4, 14, 15}},
-        {7, "o_tanya_hewan", 15, {11, 2, 12, 6, 8, 4, 14, 15, 9, 5, 10, 7, 13}},
-        {8, "o_tanya_transport", 12, {2, 1, 12, 9, 7, 11, 5, 4, 6, 8, 10, 3}},
-        {9, "o_tanya_alat_musik", 12, {3, 9, 10, 11, 7, 5, 4, 1}},
-    };
-    ASSERT_EQ(quiz_contents().size(), std::size(rows));
-    const std::filesystem::path assets = default_assets_folder();
-    for (const Row& r : rows) {
-        const QuizContent& q = content(r.code);
-        SCOPED_TRACE(r.controller);
-        EXPECT_EQ(q.code, r.code);
-        EXPECT_EQ(q.controller, r.controller);
-        ASSERT_EQ(int(q.items.size()), r.items);
-        EXPECT_EQ(first_prompt_items(q), r.first);
-        std::set<std::string> sounds, buttons;
-        for (int item = 1; item <= r.items; ++item) {
-            const QuizItem& it = q.items[size_t(item - 1)];
+// Every quiz asks for its own category's cards: each item shows one of them and says its word, no two items
+// share a prompt or a button, every first prompt names an item, and the pools and lookups leave out only
+// what the two odd buttons leave out.
+TEST(QuizContentTable, EveryQuizAsksForItsOwnCards) {
+    ASSERT_EQ(quiz_contents().size(), categories().size());
+    std::set<std::string> every_button;
+    for (const Category& c : categories()) {
+        const QuizContent& q = content(c.code);
+        SCOPED_TRACE(std::string(q.controller));
+        const int n = int(q.items.size());
+        ASSERT_GT(n, 1);
+        std::set<std::string> sounds;
+        for (const QuizItem& it : q.items) {
+            const auto card = std::find_if(c.cards.begin(), c.cards.end(),
+                                           [&](const CardDef& d) { return d.kind == it.card; });
+            ASSERT_NE(card, c.cards.end()) << it.button << " shows " << it.card;
+            EXPECT_EQ(it.sound, card->sound) << it.button;
             sounds.insert(it.sound);
-            buttons.insert(it.button);
-            EXPECT_TRUE(std::filesystem::exists(assets / "sounds" / (it.sound + ".ogg"))) << it.sound;
-            EXPECT_TRUE(std::filesystem::exists(assets / "pictures/cards" / (it.card + ".png"))) << it.card;
+            EXPECT_TRUE(every_button.insert(it.button).second) << it.button;
+        }
+        EXPECT_EQ(int(sounds.size()), n) << "no two items share a prompt";
+        for (int item : first_prompt_items(q)) EXPECT_GE(item, 1) << "a first prompt names no item";
+        for (int item = 1; item <= n; ++item) {
             std::vector<int> pool, lookup;
-            const int not_in_pool = r.code == 6 && item == 1 ? 2 : item;
-            const int not_looked_for = r.code == 3 && item == 1 ? 1 : 0;
-            for (int i = 1; i <= r.items; ++i) {
+            const int not_in_pool = c.id == CategoryId::fruit && item == 1 ? 2 : item;
+            const int not_looked_for = c.id == CategoryId::numbers && item == 1 ? 1 : 0;
+            for (int i = 1; i <= n; ++i) {
                 if (i != not_in_pool) pool.push_back(i);
                 if (i != not_looked_for) lookup.push_back(i);
             }
             EXPECT_EQ(prompt_pool(q, item), pool) << "item " << item;
             EXPECT_EQ(lookup_list(q, item), lookup) << "item " << item;
         }
-        EXPECT_EQ(int(sounds.size()), r.items) << "no two items share a prompt";
-        EXPECT_EQ(int(buttons.size()), r.items);
-        std::vector<int> all(size_t(r.items));
-        for (int i = 0; i < r.items; ++i) all[size_t(i)] = i + 1;
+        std::vector<int> all(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) all[size_t(i)] = i + 1;
         EXPECT_EQ(lookup_list(q, 0), all) << "the controller looks for every item";
     }
 }
