@@ -4,7 +4,9 @@
 
 namespace tunas {
 
-std::string default_assets_folder() { return find_assets_folder(nullptr); }
+std::string default_assets_folder() {
+    return find_assets_folder(nullptr);
+}
 
 HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings)
     : assets_(assets_folder, [this](const std::string& problem) { asset_problems_.push_back(problem); }) {

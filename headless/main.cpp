@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
         }
         tunas::HeadlessApp app(assets, parsed.value->settings);
         std::istringstream in(*text.value);
-        const tunas::ScenarioResult r = tunas::run_scenario(app, in, path == "-" ? "stdin" : tunas::printable(path), std::cout);
+        const tunas::ScenarioResult r =
+            tunas::run_scenario(app, in, path == "-" ? "stdin" : tunas::printable(path), std::cout);
         total.passed += r.passed;
         total.failed += r.failed;
     }

@@ -101,17 +101,22 @@ std::optional<OsType> os_type(std::string name) {
     return it == named.end() ? std::nullopt : std::optional(it->second);
 }
 
+// "#RRGGBB" is an opaque colour; "#RRGGBBAA" gives its opacity too (the unpainted paper is #00000000).
 std::optional<Rgba> hex_colour(const std::string& s) {
-    if (s.size() != 7 || s[0] != '#' ||
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
         !std::all_of(s.begin() + 1, s.end(), [](unsigned char c) { return std::isxdigit(c); }))
         return std::nullopt;
     const unsigned long v = std::strtoul(s.c_str() + 1, nullptr, 16);
-    return Rgba{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+    if (s.size() == 7) return Rgba{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+    return Rgba{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
 }
 
 std::string hex(Rgba c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    char buf[10];
+    if (c.a == 255)
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    else
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
     return buf;
 }
 
@@ -304,11 +309,12 @@ class Runner {
             d.os_type = *os;
             return {};
         }
-        if ((w[1] == "display" || w[1] == "window") && w.size() == 4) {
+        if ((w[1] == "display" || w[1] == "window" || w[1] == "page") && w.size() == 4) {
             auto x = real(w[2], 1, 100000), y = real(w[3], 1, 100000);
             if (!x || !y) return "cannot read the size " + w[2] + " " + w[3] + " (1 to 100000 pixels)";
-            (w[1] == "display" ? d.display_w : d.window_w) = *x;
-            (w[1] == "display" ? d.display_h : d.window_h) = *y;
+            if (w[1] == "display") d.display_w = *x, d.display_h = *y;
+            if (w[1] == "window") d.window_w = *x, d.window_h = *y;
+            if (w[1] == "page") d.page_w = *x, d.page_h = *y;
             return {};
         }
         return "usage: " + std::string(find("device")->usage);
@@ -563,12 +569,12 @@ class Runner {
             return "pixel " + w[at] + " " + w[at + 1] + " lies outside the " + what + " (" +
                    std::to_string(s.width()) + " x " + std::to_string(s.height()) + ")";
         auto want = hex_colour(w[at + 2]);
-        if (!want) return "cannot read the colour " + w[at + 2] + " (#RRGGBB)";
+        if (!want) return "cannot read the colour " + w[at + 2] + " (#RRGGBB or #RRGGBBAA)";
         auto tol = w.size() > at + 3 ? whole(w[at + 3], 0, 255) : std::optional<int64_t>(0);
         if (!tol) return "cannot read the tolerance " + w[at + 3] + " (0 to 255)";
         const Rgba got = s.colour_at(int(*x), int(*y));
         const bool near = std::abs(got.r - want->r) <= *tol && std::abs(got.g - want->g) <= *tol &&
-                          std::abs(got.b - want->b) <= *tol;
+                          std::abs(got.b - want->b) <= *tol && std::abs(got.a - want->a) <= *tol;
         return check(near, what + " pixel " + w[at] + " " + w[at + 1] + " " + w[at + 2], hex(got));
     }
 
@@ -640,8 +646,7 @@ const std::array<Runner::Verb, 26> Runner::kVerbs{{
     {"set", 2, 2, true, &Runner::set, "set VAR VALUE"},
     {"seed", 1, 1, true, &Runner::seed, "seed N"},
     {"param", 2, 2, true, &Runner::param, "param N TEXT"},
-    {"device", 2, 3, true, &Runner::device,
-     "device os Android|iOS|other | device display W H | device window W H"},
+    {"device", 2, 3, true, &Runner::device, "device os Android|iOS|other | device display|window|page W H"},
     {"ads", 1, kMany, true, &Runner::ads,
      "ads status TEXT | ads hold yes|no | ads banner W H | ads notice KEY=VALUE..."},
     {"sound-length", 2, 2, true, &Runner::sound_length, "sound-length SOUND FRAMES"},
@@ -677,8 +682,8 @@ const std::array<Runner::Expectation, 14> Runner::kExpectations{{
     {"call", 2, kMany, &Runner::expect_call, "call K NAME [ARGUMENT...]"},
     {"count", 2, 2, &Runner::expect_count, "count KIND N"},
     {"entity", 3, 3, &Runner::expect_entity, "entity KIND[#N] FIELD VALUE"},
-    {"pixel", 3, 4, &Runner::expect_pixel, "pixel X Y #RRGGBB [TOLERANCE]"},
-    {"layer-pixel", 4, 5, &Runner::expect_layer_pixel, "layer-pixel LAYER X Y #RRGGBB [TOLERANCE]"},
+    {"pixel", 3, 4, &Runner::expect_pixel, "pixel X Y #RRGGBB[AA] [TOLERANCE]"},
+    {"layer-pixel", 4, 5, &Runner::expect_layer_pixel, "layer-pixel LAYER X Y #RRGGBB[AA] [TOLERANCE]"},
     {"text", 1, 1, &Runner::expect_text, "text \"...\""},
     {"no-text", 1, 1, &Runner::expect_text, "no-text \"...\""},
     {"ads", 2, 2, &Runner::expect_ads, "ads shown N | ads holding yes|no"},

@@ -2,8 +2,8 @@
 // Scriptable stand-ins for the device services, for the tests and the headless runner only: the app and
 // the desktop and browser backends never link this folder.
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,12 +50,13 @@ class FakeAds : public AdsSdk {
 // A device whose OS and sizes a test sets; it shares and opens nothing. Files named from outside are read
 // by `named_files` when one is given (the headless app reads them from disk), else never found.
 class FakeDevice : public Device {
-public:
+  public:
     using FileReader = std::function<std::optional<std::vector<uint8_t>>(const std::string&, size_t)>;
     OsType os_type = OsType::desktop;
     double display_w = kScreenWidth, display_h = kScreenHeight;
     double window_left = 0, window_top = 0;
     double window_w = kScreenWidth, window_h = kScreenHeight;
+    std::optional<double> page_w, page_h;  // the browser page's inner size; the display's unless set
     FileReader named_files;
 
     void share_text(const std::string&) override {}
@@ -67,6 +68,8 @@ public:
     double window_height() const override { return window_h; }
     double window_x() const override { return window_left; }
     double window_y() const override { return window_top; }
+    double page_width() const override { return page_w.value_or(display_w); }
+    double page_height() const override { return page_h.value_or(display_h); }
     void set_window(double x, double y, double w, double h) override {
         window_left = x, window_top = y, window_w = w, window_h = h;
     }

@@ -65,11 +65,12 @@ void probe(HeadlessApp& app) {
     app.game().create("probe", {0, 0});
 }
 
-// A small red layer, surface 1, standing for an off-screen drawing surface.
+// Off-screen drawing surfaces: a small red one (surface 1) and a bare one (surface 2).
 void red_layer(HeadlessApp& app) {
     app.start("rm_huruf_manual");
     const int id = app.game().create_surface(4, 3);
     app.game().surface(id)->fill(premultiply({255, 0, 0, 255}));
+    app.game().create_surface(4, 3);
 }
 
 void calls_with_arguments(HeadlessApp& app) {
@@ -177,6 +178,9 @@ const Case kCases[] = {
      ""},
     {"layer pixel wrong", "expect layer-pixel 1 0 0 #00ff00\n", red_layer, 1,
      "expected layer 1 pixel 0 0 #00ff00, got #ff0000"},
+    {"layer pixel opacity", "expect layer-pixel 1 0 0 #ff0000ff\nexpect layer-pixel 2 0 0 #00000000\n",
+     red_layer, 0, ""},
+    {"bare layer is not black", "expect layer-pixel 2 0 0 #000000\n", red_layer, 1, "got #00000000"},
     {"layer pixel outside", "expect layer-pixel 1 4 0 #ff0000\n", red_layer, 1,
      "lies outside the layer 1 (4 x 3)"},
     {"layer lost", "lose-surfaces\nexpect layer-pixel 1 0 0 #ff0000\n", red_layer, 1,
@@ -234,6 +238,7 @@ const Case kCases[] = {
     {"empty notice key", "ads notice =1\n", {}, 1, "a notice is KEY=VALUE..., got '=1'"},
     // The device and launch parameters
     {"device os", "device os iOS\ndevice display 2532 1170\ndevice window 844.5 390\n", {}, 0, ""},
+    {"device page", "device page 1366 600\n", {}, 0, ""},
     {"device os unknown", "device os Windows\n", {}, 1, "no OS type Windows"},
     {"device size bad", "device window 0 390\n", {}, 1, "cannot read the size 0 390"},
     {"param", "param 2 mde=1\nstart lvlMaster\n", {}, 0, ""},
@@ -270,13 +275,17 @@ TEST(Scenario, DeviceAndLaunchStepsReachTheApp) {
     static const std::string assets = default_assets_folder();
     HeadlessApp app(assets);
     std::istringstream in(
-        "device os Android\ndevice display 1920 1080\nparam 2 p=cat.png\nads banner 728 90\n");
+        "device os Android\ndevice display 1920 1080\ndevice window 800 450\ndevice page 1366 600\n"
+        "param 2 p=cat.png\nads banner 728 90\n");
     std::ostringstream out;
     EXPECT_EQ(run_scenario(app, in, "t", out).failed, 0) << out.str();
     Device& d = app.game().device();
     EXPECT_EQ(d.os(), OsType::android);
     EXPECT_EQ(d.display_width(), 1920);
     EXPECT_EQ(d.display_height(), 1080);
+    EXPECT_EQ(d.window_width(), 800);
+    EXPECT_EQ(d.page_width(), 1366);
+    EXPECT_EQ(d.page_height(), 600);
     EXPECT_EQ(app.game().settings().launch_parameters, (std::vector<std::string>{"", "p=cat.png"}));
     EXPECT_EQ(app.game().ads().banner_width(), 728);
 }
