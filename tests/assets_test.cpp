@@ -46,6 +46,32 @@ TEST_F(Assets, EveryQuizItemHasItsPromptAndPicture) {
         }
 }
 
+// The pictures in a folder, by name without ".png".
+std::set<std::string> pictures_in(const std::filesystem::path& dir, std::string_view prefix = {}) {
+    std::set<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        const std::string name = f.path().stem().string();
+        if (f.path().extension() == ".png" && name.rfind(prefix, 0) == 0) names.insert(name);
+    }
+    return names;
+}
+
+// The tables are the list of what the app shows: the card and backdrop pictures are exactly the ones
+// they name, none missing and none left over from a card or screen that went.
+TEST_F(Assets, TheCardsAndBackdropsAreExactlyTheOnesTheTablesName) {
+    std::set<std::string> cards;
+    for (const CardSet& set : card_sets())
+        for (const CardDef& c : set.cards) cards.insert(std::string(c.kind));
+    EXPECT_EQ(pictures_in(std::filesystem::path(default_assets_folder()) / "pictures/cards", "o_"), cards);
+
+    HeadlessApp app(default_assets_folder());
+    std::set<std::string> backdrops;
+    for (const ScreenDef& s : app.game().screens())
+        for (const std::string& b : s.backdrop_pictures)
+            if (b.rfind("backdrops/", 0) == 0) backdrops.insert(b.substr(10));
+    EXPECT_EQ(pictures_in(std::filesystem::path(default_assets_folder()) / "pictures/backdrops"), backdrops);
+}
+
 TEST_F(Assets, EverySongHasItsTuneAndPicture) {
     for (const Song& s : kSongs) {
         EXPECT_TRUE(sound_loads(s.sound)) << s.sound;

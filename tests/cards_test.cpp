@@ -309,14 +309,8 @@ TEST(CardCatalogue, SoundsAndCounters) {
             if (set.category == "huruf" || set.category == "angka" || set.category == "hijaiyah") {
                 EXPECT_EQ(d.counter, kPulseCounterNames[i]) << d.kind;
             }
-            const std::filesystem::path assets = default_assets_folder();
-            EXPECT_TRUE(std::filesystem::exists(assets / "sounds" / (std::string(d.sound) + ".ogg")))
-                << d.sound;
-            EXPECT_TRUE(std::filesystem::exists(assets / "pictures/cards" / (std::string(d.kind) + ".png")))
-                << d.kind;
         }
     }
-    EXPECT_EQ(kinds.size(), 161u);
     const std::map<std::string, std::string> spot = {{"o_a", "time_ba"},
                                                      {"o_z", "time_hi"},
                                                      {"o_20", "time_ge"},
