@@ -126,6 +126,22 @@ std::string fmt(double v) {
     return buf;
 }
 
+// A report line as it may go to a terminal: control characters from a script are shown as \xNN, so
+// nothing a script holds can steer the terminal.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += char(c);
+            continue;
+        }
+        char buf[5];
+        std::snprintf(buf, sizeof buf, "\\x%02x", c);
+        out += buf;
+    }
+    return out;
+}
+
 // Positions to read, not to compare.
 std::string brief(double v) {
     char buf[32];
@@ -255,6 +271,8 @@ class Runner {
         if (!id) {
             auto v = g().app_vars().get(name);
             if (!v) return "no layer " + name + ": neither a surface number nor a variable holding one";
+            if (!(*v >= 0 && *v <= 1e9) || *v != std::floor(*v))
+                return name + " = " + fmt(*v) + " names no layer";
             id = int64_t(*v);
         }
         out = g().surface(int(*id));
@@ -422,7 +440,7 @@ class Runner {
 
     // ---- Reading values
 
-    void say(const std::string& text) { out_ << name_ << ":" << line_ << ": " << text << "\n"; }
+    void say(const std::string& text) { out_ << name_ << ":" << line_ << ": " << shown(text) << "\n"; }
 
     Problem show(const Words& w) {
         const std::string& what = w[1];
@@ -448,8 +466,10 @@ class Runner {
         if (what == "calls" && w.size() == 2) {
             const auto& calls = g().calls();
             if (calls.empty()) say("no calls");
+            const size_t first = g().calls_forgotten() + 1;
             for (size_t i = 0; i < calls.size(); ++i)
-                say("call " + std::to_string(i + 1) + " " + calls[i].name + " " + joined(calls[i].arguments));
+                say("call " + std::to_string(first + i) + " " + calls[i].name + " " +
+                    joined(calls[i].arguments));
             return {};
         }
         if (what == "voices" && w.size() == 2) {
@@ -536,10 +556,13 @@ class Runner {
         if (!k) return "cannot read the call number " + w[2] + " (from 1)";
         const auto& calls = g().calls();
         const std::string want = joined(w, 3);
-        if (size_t(*k) > calls.size())
-            return "expected call " + w[2] + " to be " + want + ", got only " + std::to_string(calls.size()) +
-                   " calls";
-        const DeviceCall& c = calls[size_t(*k - 1)];
+        const size_t forgotten = g().calls_forgotten();
+        if (size_t(*k) <= forgotten)
+            return "call " + w[2] + " is no longer kept (calls " + std::to_string(forgotten + 1) + " on are)";
+        if (size_t(*k) > forgotten + calls.size())
+            return "expected call " + w[2] + " to be " + want + ", got only " +
+                   std::to_string(forgotten + calls.size()) + " calls";
+        const DeviceCall& c = calls[size_t(*k) - forgotten - 1];
         const Words leading(w.begin() + 4, w.end());
         const bool ok = c.name == w[3] && c.arguments.size() >= leading.size() &&
                         std::equal(leading.begin(), leading.end(), c.arguments.begin());
@@ -629,7 +652,8 @@ class Runner {
 
     void fail(const std::string& why) {
         ++result_.failed;
-        out_ << name_ << ":" << line_ << ": " << why << " (frame " << app_.game().frame_number() << ")\n";
+        out_ << name_ << ":" << line_ << ": " << shown(why) << " (frame " << app_.game().frame_number()
+             << ")\n";
     }
 
     HeadlessApp& app_;

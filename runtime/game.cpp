@@ -360,7 +360,10 @@ void Game::record_call(std::string name, std::vector<std::string> arguments) {
         ++it->second;
     else if (distinct_calls_ < kCallCountLimit)
         ++distinct_calls_, counts.by_arguments.emplace(arguments, 1);
-    if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
+    if (calls_.size() >= kCallLogLimit) {
+        calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
+        calls_forgotten_ += kCallLogLimit / 2;
+    }
     std::string first = arguments.empty() ? std::string() : arguments.front();
     calls_.push_back({std::move(name), std::move(first), std::move(arguments)});
 }
@@ -389,6 +392,7 @@ void Game::clear_calls() {
     calls_.clear();
     call_counts_.clear();
     distinct_calls_ = 0;
+    calls_forgotten_ = 0;
 }
 
 void Game::show_message(std::string text) {

@@ -300,7 +300,9 @@ public:
     Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);
     bool message_open() const { return !messages_.empty(); }
+    // The latest calls since clear_calls; the oldest are forgotten once there are thousands.
     const std::vector<DeviceCall>& calls() const { return calls_; }
+    size_t calls_forgotten() const { return calls_forgotten_; }
     int call_count(std::string_view name) const;
     int call_count(std::string_view name, std::string_view argument) const;
     // Calls whose arguments begin with these.
@@ -376,6 +378,7 @@ private:
     };
     std::map<std::string, CallCounts, std::less<>> call_counts_;
     size_t distinct_calls_ = 0;
+    size_t calls_forgotten_ = 0;
     std::vector<std::string> messages_;
     Surface screen_surface_;
     std::vector<DrawnText> texts_;

@@ -80,6 +80,13 @@ void calls_with_arguments(HeadlessApp& app) {
     app.game().record_call("ads_move_banner", std::vector<std::string>{"960", "0"});
 }
 
+// More calls than the log keeps: each names its own number.
+void many_calls(HeadlessApp& app) {
+    app.start("rm_huruf_manual");
+    app.game().clear_calls();
+    for (int i = 1; i <= 5000; ++i) app.game().record_call("probe", std::to_string(i));
+}
+
 struct Case {
     const char* what;
     const char* script;
@@ -185,6 +192,9 @@ const Case kCases[] = {
      "lies outside the layer 1 (4 x 3)"},
     {"layer lost", "lose-surfaces\nexpect layer-pixel 1 0 0 #ff0000\n", red_layer, 1,
      "layer 1 (surface 1) does not exist"},
+    {"layer from a variable", "set Gpap 1\nexpect layer-pixel Gpap 0 0 #ff0000\n", red_layer, 0, ""},
+    {"variable holding no layer", "expect layer-pixel Gpap 0 0 #ff0000\n", red_layer, 1,
+     "layer Gpap (surface 0) does not exist"},
     {"layer unknown", "expect layer-pixel Gnothing 0 0 #ff0000\n", red_layer, 1, "no layer Gnothing"},
     // Sounds
     {"voices", "play A\nplay A 3\nexpect voices A 2\n", {}, 0, ""},
@@ -215,6 +225,9 @@ const Case kCases[] = {
      "expect call 2 ads_move_banner 960 0\nexpect calls ads_move_banner 960 2\n"
      "expect calls ads_move_banner 960 670 1\n",
      calls_with_arguments, 0, ""},
+    {"late call of many", "expect call 5000 probe 5000\nexpect calls probe 5000\n", many_calls, 0, ""},
+    {"early call forgotten", "expect call 1 probe 1\n", many_calls, 1,
+     "call 1 is no longer kept (calls 2049 on are)"},
     {"call arguments wrong", "expect call 1 ads_move_banner 960 0\n", calls_with_arguments, 1,
      "expected call 1 ads_move_banner 960 0, got ads_move_banner 960 670"},
     // The fake ad provider: a show asked for, and a show that put an advert up
@@ -261,6 +274,7 @@ const Case kCases[] = {
      1,
      "pixel -1 -1 lies outside the screen (1280 x 720)"},
     {"too many words", "frame 2\n", {}, 1, "t:1: usage: frame"},
+    {"control characters shown", "start \"rm\x1b[2J\"\n", {}, 1, "t:1: no screen rm\\x1b[2J"},
     {"open quote", "expect screen \"rm_mulai\n", {}, 1, "t:1: a double quote is left open"},
 };
 
