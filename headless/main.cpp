@@ -19,11 +19,13 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+constexpr const char* kUsage =
+    "usage: tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
+    "       tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]\n"
+    "SCRIPT may be - for standard input.\n";
+
 int usage(const std::string& why) {
-    if (!why.empty()) std::cerr << "tunas-headless: " << why << "\n";
-    std::cerr << "usage: tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
-                 "       tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]\n"
-                 "SCRIPT may be - for standard input.\n";
+    std::cerr << "tunas-headless: " << why << "\n" << kUsage;
     return kUsageError;
 }
 
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
             scripts.push_back(arg);
         } else if (arg == "--") {
             only_scripts = true;
+        } else if (arg == "--help") {
+            std::cout << kUsage;
+            return 0;
         } else if (takes_value && i + 1 < argc) {
             if (arg == "--sheet") {
                 sheet = argv[++i];

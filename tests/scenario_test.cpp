@@ -384,6 +384,9 @@ TEST_F(HeadlessCommandLine, TakesTheDesktopsOptions) {
     EXPECT_EQ(no_assets.code, 2);
     EXPECT_NE(no_assets.out.find("no assets folder at"), std::string::npos) << no_assets.out;
     EXPECT_EQ(headless("--fly " + script).code, 2);
+    const Exit help = headless("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("usage: tunas-headless"), std::string::npos) << help.out;
 }
 
 }  // namespace
