@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "ads/ads.h"
+#include "ads/links.h"
 #include "cards/cards.h"
 #include "colouring/colouring.h"
 #include "quiz/quiz.h"
@@ -23,6 +25,8 @@ void install_app(Game& game) {
     register_writing_kinds(game);
     register_song_kinds(game);
     register_colouring_kinds(game);
+    register_ad_kinds(game);
+    register_link_kinds(game);
     add_screens(game);
 }
 

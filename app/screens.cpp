@@ -37,7 +37,26 @@ std::vector<Placement> main_menu() {
     add(p, row(middle, 355, 180, 1100));
     add(p, row(activities, 580, 295, 985));
     p.push_back(bottom_left("o_close_utama1"));
+    p.push_back({"o_aplikasi", {220, 644}});
     p.push_back(bottom_right("o_close_2"));
+    p.push_back({"o_ads", {0, 0}});
+    return p;
+}
+
+// The parents' page: the maker's other apps on tiles, the share button in the corner.
+std::vector<Placement> more_apps() {
+    static constexpr std::string_view apps[] = {"o_sub_1", "o_sub_2", "o_sub_3",  "o_sub_4",
+                                                "o_sub_5", "o_sub_6", "o_sub_7",  "o_sub_8",
+                                                "o_sub_9", "o_sub_10", "o_sub_11", "o_sub_12"};
+    std::vector<Placement> p = grid(apps, {200, 150, 880, 540}, 4);
+    p.push_back(top_left("o_close"));
+    p.push_back(top_right("o_share"));
+    return p;
+}
+
+// An ad entity joins a screen's own entities; it has no picture, so where it stands does not matter.
+std::vector<Placement> with_ads(std::vector<Placement> p, std::string_view kind) {
+    p.push_back({std::string(kind), {0, 0}});
     return p;
 }
 
@@ -64,7 +83,7 @@ std::vector<Placement> writing_page(std::string_view prev, std::string_view next
     Placement clear = top_right("o_hapus");
     clear.pos.x -= kCornerButton + 3 * kMargin;
     std::vector<Placement> p{{"o_menulis", {0, 0}}, top_left("o_home_tulis"), top_right("o_undo_tulis"),
-                             clear, bottom_left(prev), bottom_right(next)};
+                             clear, bottom_left(prev), bottom_right(next), {"o_no_banner", {0, 0}}};
     add(p, row(kColourChoosers, kScreenH - kMargin - kCornerButton / 2, 2 * kMargin + kCornerButton,
                kScreenW - 2 * kMargin - kCornerButton));
     return p;
@@ -75,12 +94,14 @@ std::vector<Placement> song_list() {
     for (const Song& s : kSongs) buttons.push_back(s.button);
     std::vector<Placement> p = grid(buttons, {150, 40, 1110, 650}, 5);
     p.push_back(top_left("o_close"));
+    p.push_back(bottom_left("o_lagu"));
+    p.push_back({"o_ads", {0, 0}});
     return p;
 }
 
 std::vector<Placement> song_screen(size_t i) {
     std::vector<Placement> p{top_left("o_close_menu1"), {std::string(kSongs[i].entity), {640, 360}},
-                             bottom_left("o_prev")};
+                             bottom_left("o_prev"), {"o_ads_atas", {0, 0}}};
     // The last song has no next: the screen after it is not a song.
     if (i + 1 < kSongs.size()) p.push_back(bottom_right("o_next"));
     return p;
@@ -109,11 +130,14 @@ std::vector<Placement> colouring_page() {
 
 void add_screens(Game& g) {
     g.add_screen(screen("rm_mulai", {207, 236, 255, 255}, "start",
-                        {{"o_start", {640, 440}}, top_right("o_close_iklanlagu")}));
+                        {{"o_start", {640, 440}},
+                         {"o_iklanlagu", {990, 300}},  // the song advert, whose corner button ends the app
+                         top_right("o_close_iklanlagu")}));
     g.add_screen(screen("rm_main", kMainColour, "main", main_menu()));
+    g.add_screen(screen("rm_aplikasi", kMainColour, "main", more_apps()));
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.menu), colour, std::string(c.key),
-                      two_choices(c.learn_button, c.quiz_button, "o_close_1"));
+                      with_ads(two_choices(c.learn_button, c.quiz_button, "o_close_1"), "o_inter1"));
     });
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.learn_screen), colour, std::string(c.key),
@@ -125,10 +149,11 @@ void add_screens(Game& g) {
     });
     for (int i = 1; i <= 5; ++i)
         g.add_screen(screen("rm_hadiah_huruf_" + std::to_string(i), {255, 249, 196, 255}, "reward",
-                            reward_screen_entities(i)));
+                            with_ads(reward_screen_entities(i), "o_inter")));
 
     std::vector<Placement> writing_menu = two_choices("o_sub_tulis_1", "o_sub_tulis_2", "o_close");
     writing_menu.push_back({"o_control_1", {0, 0}});
+    writing_menu.push_back({"o_ads", {0, 0}});
     g.add_screen(screen("rm_sub_main2", {224, 247, 250, 255}, "writing", writing_menu));
     // Tracing pages: the pen paints all of the page, its model letters or numbers with the strokes over
     // them, so the screen is not cleared first.

@@ -41,10 +41,14 @@ void FullFrameCopy(benchmark::State& state) {
 }
 BENCHMARK(FullFrameCopy);
 
-void Frame(benchmark::State& state, const char* screen) {
-    tunas::HeadlessApp app(tunas::default_assets_folder());
+// A screen's frame; with `tapped`, after a tap on that kind (the adult check over the parents' page).
+void Frame(benchmark::State& state, const char* screen, const char* tapped = nullptr) {
+    tunas::Settings settings;
+    settings.values["parental_gate"] = "on";
+    tunas::HeadlessApp app(tunas::default_assets_folder(), settings);
     app.start(screen);
     app.frames(2);
+    if (tapped && !app.tap(tapped)) state.SkipWithError("nothing to tap");
     const double copy = full_frame_copy_seconds();
     const auto t0 = Clock::now();
     for (auto _ : state) app.frames(1);
@@ -59,6 +63,9 @@ BENCHMARK_CAPTURE(Frame, arabic_letter_cards, "rm_hijaiyah_manual");
 BENCHMARK_CAPTURE(Frame, arabic_letter_quiz, "rm_hijaiyah_tanya");
 BENCHMARK_CAPTURE(Frame, song_list, "rm_menu1");
 BENCHMARK_CAPTURE(Frame, tracing_page, "rm_hal_2");
+BENCHMARK_CAPTURE(Frame, more_apps, "rm_aplikasi");
+BENCHMARK_CAPTURE(Frame, parental_gate, "rm_aplikasi", "o_sub_1");
+BENCHMARK_CAPTURE(Frame, song_screen, "rm_panjangumur");
 
 // Median seconds of one frame over a few batches.
 double frame_seconds(tunas::HeadlessApp& app, int batches = 15, int frames = 20) {

@@ -32,6 +32,8 @@ std::vector<NavButton> build() {
         {"o_tulis", "o_tulis", {go("rm_sub_main2")}, {}},
         {"o_menu_lagu", "o_menu_lagu", {go("rm_menu1")}, {}},
         {"object489", "object489", {remove_banner, go("lvlMaster")}, {}},
+        // The parents' page of the maker's other apps and the share button.
+        {"o_aplikasi", "more_apps", {go("rm_aplikasi")}, {}},
 
         {"o_close", "home", {remove_banner, interstitial, stop_sounds, go("rm_main")}, {}},
         // Asks for the main menu and then clears pilihform; the change waits for the handler's end.

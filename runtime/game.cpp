@@ -101,10 +101,14 @@ void Game::run_frame() {
     if (end_phase()) return;
 
     if (!message_takes_input()) {
-        for (int code : input_.keys_pressed) each([&](Entity& e) { e.on_key_press(*this, code); });
-        if (input_.key_released) each([&](Entity& e) { e.on_key_release(*this); });
-        if (input_.middle_pressed) each([&](Entity& e) { e.on_middle_press(*this); });
-        if (input_.wheel != 0) each([&](Entity& e) { e.on_wheel(*this, input_.wheel > 0 ? 1 : -1); });
+        const bool modal = modal_entity() != nullptr;
+        for (int code : input_.keys_pressed) each_input([&](Entity& e) { e.on_key_press(*this, code); });
+        if (input_.key_released) each_input([&](Entity& e) { e.on_key_release(*this); });
+        if (input_.middle_pressed) each_input([&](Entity& e) { e.on_middle_press(*this); });
+        if (input_.wheel != 0) each_input([&](Entity& e) { e.on_wheel(*this, input_.wheel > 0 ? 1 : -1); });
+        // The back key was the modal entity's, even when it closed it: the screen's listeners must not
+        // see it too.
+        if (modal) input_.back_pressed = false;
         // The rest of the press that closed a message belongs to the message, up to its release.
         if (!swallow_gesture_)
             deliver_pointer();
@@ -137,26 +141,41 @@ void Game::run_frame() {
     if (opening_request_ && !ended_) carry_out(*std::exchange(opening_request_, std::nullopt));
 }
 
+template <class F>
+void Game::each_input(F f) {
+    if (Entity* m = modal_entity())
+        f(*m);
+    else
+        each(f);
+}
+
+Entity* Game::modal_entity() const {
+    if (!modal_) return nullptr;
+    for (const auto& e : entities_)
+        if (e->alive_ && e->id_ == modal_) return e.get();
+    return nullptr;
+}
+
 void Game::deliver_pointer() {
     const Vec2 p = input_.pointer;
     auto on_each_under = [&](auto handler) {
-        each([&](Entity& e) {
+        each_input([&](Entity& e) {
             if (e.covers(p)) (e.*handler)(*this);
         });
     };
     if (input_.pressed) {
         on_each_under(&Entity::on_tap);
-        each([&](Entity& e) { e.on_press_anywhere(*this); });
+        each_input([&](Entity& e) { e.on_press_anywhere(*this); });
     }
     if (input_.held) {
         on_each_under(&Entity::on_hold);
-        each([&](Entity& e) { e.on_hold_anywhere(*this); });
+        each_input([&](Entity& e) { e.on_hold_anywhere(*this); });
     }
     if (input_.released) {
         on_each_under(&Entity::on_release_over);
-        each([&](Entity& e) { e.on_release_anywhere(*this); });
+        each_input([&](Entity& e) { e.on_release_anywhere(*this); });
     }
-    each([&](Entity& e) {
+    each_input([&](Entity& e) {
         const bool under = e.covers(p);
         if (under && !e.was_under_pointer_) e.on_enter(*this);
         e.was_under_pointer_ = under;
@@ -454,6 +473,18 @@ void Game::draw() {
     Canvas c(screen_surface_);
     texts_.clear();
     c.record_texts(&texts_);
+    auto list = entities();
+    std::stable_sort(list.begin(), list.end(), [](Entity* a, Entity* b) { return a->layer < b->layer; });
+    // What an opaque full-screen entity hides is not drawn at all.
+    const auto top =
+        std::find_if(list.rbegin(), list.rend(), [](Entity* e) { return e->visible && e->hides_screen(); });
+    if (top == list.rend()) draw_backdrop(c);
+    for (auto it = top == list.rend() ? list.begin() : std::prev(top.base()); it != list.end(); ++it)
+        if ((*it)->alive_ && (*it)->visible) (*it)->on_draw(*this, c);
+    draw_messages(c);
+}
+
+void Game::draw_backdrop(Canvas& c) {
     const ScreenDef& here = screen();
     const auto& layers = backdrop_pictures_;
     const Picture& base = picture(layers[0]);
@@ -464,11 +495,6 @@ void Game::draw() {
         const Picture& p = picture(name);
         if (!p.frames.empty()) c.draw_surface(p.frames[0], {0, 0});
     }
-    auto list = entities();
-    std::stable_sort(list.begin(), list.end(), [](Entity* a, Entity* b) { return a->layer < b->layer; });
-    for (Entity* e : list)
-        if (e->alive_ && e->visible) e->on_draw(*this, c);
-    draw_messages(c);
 }
 
 // ---- Pictures, fonts, surfaces

@@ -85,6 +85,8 @@ public:
     virtual void on_ad_notice(Game&, const AdNotice&) {}
     // Draws the entity's picture as it stands; kinds that draw more override it.
     virtual void on_draw(Game&, Canvas& canvas);
+    // True for a kind that draws opaque over the whole screen: nothing beneath it is drawn.
+    virtual bool hides_screen() const { return false; }
     // Each kind lists its own named fields once, here; the scenario runner and the tests read them.
     virtual void list_fields(EntityFields&) const {}
     // Entities this one keeps packed; see PackedEntities.
@@ -264,6 +266,10 @@ public:
     int count(std::string_view kind) const;
     const Entity* find(std::string_view kind, size_t n = 0) const;
     std::vector<Entity*> entities() const;
+    // While it lives, the entity alone takes keys and pointer events, the back key included: an adult
+    // check over the screen must not let taps through to the buttons beneath. nullptr lets go.
+    void set_modal(Entity* e) { modal_ = e ? e->id() : 0; }
+    Entity* modal_entity() const;
 
     // ---- Sound
     void play_sound(std::string_view s);                // priority 10
@@ -338,11 +344,14 @@ private:
     void open_screen(size_t index);
     void request(std::string name);
     void draw();
+    void draw_backdrop(Canvas& c);
     void draw_messages(Canvas& c);
     bool covers_screen(const Picture& p);
     bool message_takes_input();
     template <class F>
     void each(F f);
+    template <class F>
+    void each_input(F f);  // every entity, or only the modal one while it lives
     void ensure_clip(std::string_view s);
 
     Platform platform_;
@@ -357,6 +366,7 @@ private:
     std::vector<std::unique_ptr<Entity>> entities_;
     mutable std::unique_ptr<Entity> unpacked_;  // the last packed entity find() rebuilt
     uint64_t next_id_ = 1;
+    uint64_t modal_ = 0;
     std::optional<std::string> request_;
     std::optional<std::string> opening_request_;
     bool opening_ = false;

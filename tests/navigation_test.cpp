@@ -67,6 +67,7 @@ const std::vector<Row>& tap_table() {
         {"o_tulis", {"go rm_sub_main2"}},
         {"o_menu_lagu", {"go rm_menu1"}},
         {"object489", {"banner", "go lvlMaster"}},
+        {"o_aplikasi", {"go rm_aplikasi"}},
         {"o_judul_1_huruf", {"go rm_huruf_manual"}},
         {"o_judul_1_hijaiyah", {"go rm_hijaiyah_manual"}},
         {"o_judul_1_angka", {"go rm_angka_manual"}},
@@ -232,9 +233,10 @@ std::set<std::string> reachable_from(const std::map<std::string, std::set<std::s
 
 TEST(ShellScreens, EveryScreenIsReachableAndHasAWayBack) {
     HeadlessApp app(default_assets_folder());
-    // Three screens per category, and the 47 of the rest: the start screen, the main menu, five rewards,
-    // the writing menu and its fourteen pages, the colouring book's four, the song list and its twenty.
-    EXPECT_EQ(app.game().screens().size(), 3 * categories().size() + 47);
+    // Three screens per category, and the 48 of the rest: the start screen, the main menu, the parents'
+    // page of other apps, five rewards, the writing menu and its fourteen pages, the colouring book's four,
+    // the song list and its twenty.
+    EXPECT_EQ(app.game().screens().size(), 3 * categories().size() + 48);
     const auto edges = screen_graph(app);
     // The colouring page opens from the picture choice, which comes with the colouring book itself.
     const std::set<std::string> not_yet_reachable = {"lvl1"};

@@ -38,6 +38,7 @@ public:
     void on_frame(Game& g) override { log(g, "frame"); }
     void on_screen_start(Game& g) override { log(g, "start"); }
     void on_screen_end(Game& g) override { log(g, "end"); }
+    void on_key_press(Game& g, int code) override { log(g, "key" + std::to_string(code)); }
 };
 
 class RuntimeTest : public ::testing::Test {
@@ -293,6 +294,38 @@ TEST_F(RuntimeTest, ClosingTheMessageTakesTheWholePressThatClosedIt) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:release_over"), 0);
     frame(true, button);  // a new press is the screen's again
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:tap"), 1);
+}
+
+// A modal entity (the adult check over a screen) alone takes taps and keys; the back key that closes it is
+// not seen by the screen's back-key listeners; once it goes, the screen takes input again.
+TEST_F(RuntimeTest, AModalEntityAloneTakesInputUntilItGoes) {
+    game_.define_picture("square", box(50, 50, {0, 0}));
+    game_.start("three");
+    Entity* a = game_.create("a", {0, 0});
+    Entity* b = game_.create("b", {0, 0});
+    a->picture = b->picture = &game_.picture("square");
+    game_.set_modal(b);
+    g_log.clear();
+    Probe::hook = [](Game& g, Probe& p, const std::string& what) {
+        if (p.kind() == "b" && what == "key8") g.set_modal(nullptr), g.destroy(p);
+        if (what == "frame" && g.back_pressed()) g_log.push_back(p.kind() + ":saw back");
+    };
+    frame(true, {5, 5});
+    frame();
+    InputSnapshot back;
+    back.keys_pressed = {key::back};
+    game_.step(back);
+    const std::vector<std::string> modal_time = {"b:tap", "b:release_over", "b:release_anywhere", "b:key8"};
+    std::vector<std::string> input_seen;
+    for (const std::string& e : g_log)
+        if (e.find(":frame") == std::string::npos) input_seen.push_back(e);
+    EXPECT_EQ(input_seen, modal_time);
+    EXPECT_EQ(game_.modal_entity(), nullptr);
+    g_log.clear();
+    frame(true, {5, 5});
+    game_.step(back);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:tap"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a:saw back"), 1);
 }
 
 // Where a tap lands on a picture as drawn: scaled about its origin, mirrored by a negative scale.
