@@ -146,7 +146,7 @@ TEST(AdPlacement, InterstitialEntitiesAskNoteAndShowAsTheScreenEnds) {
         Rig r;
         c.run(r);
         EXPECT_EQ(r.calls("ads_show_interstitial"), c.show_requests);
-        EXPECT_EQ(r.shown, c.shown);
+        EXPECT_EQ(r.app.ads().shown, c.shown);
         EXPECT_EQ(r.calls("ads_load_interstitial"), c.loads);
     }
 }
@@ -176,6 +176,97 @@ TEST(AdPlacement, IdsAreEmptyUnlessConfigured) {
     EXPECT_EQ(app.vars().BANNER_ID, "");
     EXPECT_EQ(app.game().call_count("ads_init", ""), 2);  // the main menu's banner, the menu's interstitial
     EXPECT_EQ(app.game().call_count("ads_add_banner", ""), 1);
+}
+
+using Args = std::vector<std::string>;
+
+// `o_inter1` brings its parent's banner only on a phone, and its parent's timer three frames later puts
+// the banner in its corner again; on every OS it sets the SDK up for interstitials and asks for one.
+TEST(AdPlacement, InterstitialWithBannerOnEachOs) {
+    struct Case {
+        OsType os;
+        int inits, loads, banners;
+    };
+    const Case cases[] = {{OsType::android, 2, 2, 1},
+                          {OsType::ios, 2, 2, 1},
+                          {OsType::desktop, 1, 1, 0},
+                          {OsType::browser, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.os));
+        HeadlessApp app(default_assets_folder());
+        app.device().os_type = c.os;
+        app.device().display_w = 2400;
+        app.device().display_h = 1080;
+        app.start("rm_mulai");
+        app.game().clear_calls();
+        app.start(kMenu);
+        EXPECT_EQ(app.game().call_count("ads_init"), c.inits);
+        EXPECT_EQ(app.game().call_count("ads_init", Args{"", ""}), 1);  // the interstitial ids
+        EXPECT_EQ(app.game().call_count("ads_load_interstitial"), c.loads);
+        EXPECT_EQ(app.game().call_count("ads_add_banner", Args{"", "1"}), c.banners);
+        EXPECT_EQ(app.game().call_count("ads_move_banner", Args{"2080", "1030"}), c.banners);
+        app.ads().banner_w = 728;  // the SDK settled on its size after loading
+        app.ads().banner_h = 90;
+        app.frames(2);
+        EXPECT_EQ(app.game().call_count("ads_move_banner"), c.banners);
+        app.frames(1);
+        EXPECT_EQ(app.game().call_count("ads_move_banner", Args{"1672", "990"}), c.banners);
+        app.frames(10);
+        EXPECT_EQ(app.game().call_count("ads_move_banner"), 2 * c.banners);
+    }
+}
+
+// The banner's bottom-right corner meets the display's, whatever the display and the banner measure.
+TEST(AdPlacement, BannerStandsInTheDisplaysBottomRightCorner) {
+    struct Case {
+        double display_w, display_h, banner_w, banner_h;
+        Args at;
+    };
+    const Case cases[] = {{1280, 720, 320, 50, {"960", "670"}},
+                          {2400, 1080, 728, 90, {"1672", "990"}},
+                          {1080, 2400, 320, 50.5, {"760", "2349.5"}},
+                          {300, 200, 320, 50, {"-20", "150"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at[0] + "," + c.at[1]);
+        Settings s;
+        s.values["banner_ad_unit_id"] = "banner-unit";
+        HeadlessApp app(default_assets_folder(), s);
+        app.device().display_w = c.display_w;
+        app.device().display_h = c.display_h;
+        app.ads().banner_w = c.banner_w;
+        app.ads().banner_h = c.banner_h;
+        app.start("rm_main");
+        EXPECT_EQ(app.vars().BANNER_ID, "banner-unit");
+        EXPECT_EQ(app.game().call_count("ads_init", Args{"banner-unit"}), 1);
+        EXPECT_EQ(app.game().call_count("ads_add_banner", Args{"banner-unit", "1"}), 1);
+        EXPECT_EQ(app.game().call_count("ads_move_banner", c.at), 1);
+        EXPECT_EQ(app.game().call_count("ads_move_banner"), 1);
+    }
+}
+
+// The song screens' banner goes to the SDK's top place; it sets nothing up itself.
+TEST(AdPlacement, TopBannerOnTheSongScreens) {
+    Settings s;
+    s.values["banner_ad_unit_id"] = "banner-unit";
+    HeadlessApp app(default_assets_folder(), s);
+    app.start("rm_menu1");
+    app.game().clear_calls();
+    app.tap("o_lagu4");
+    EXPECT_EQ(app.game().screen_name(), "rm_potongbebek");
+    EXPECT_EQ(app.game().call_count("ads_add_banner_at", Args{"banner-unit", "35", "0", "0"}), 1);
+    EXPECT_EQ(app.game().call_count("ads_init"), 0);
+}
+
+// The tracing pages take the banner away however they are reached; the writing menu brings it back.
+TEST(AdPlacement, NoBannerOverTheTracingPages) {
+    HeadlessApp app(default_assets_folder());
+    app.start("rm_sub_main2");
+    EXPECT_TRUE(app.ads().banner_shown);
+    app.tap("o_sub_tulis_1");
+    EXPECT_EQ(app.game().screen_name(), "rm_hal_2");
+    EXPECT_FALSE(app.ads().banner_shown);
+    app.tap("o_home_tulis");
+    EXPECT_TRUE(app.ads().banner_shown);
 }
 
 }  // namespace

@@ -230,16 +230,17 @@ const Case kCases[] = {
      "call 1 is no longer kept (calls 2049 on are)"},
     {"call arguments wrong", "expect call 1 ads_move_banner 960 0\n", calls_with_arguments, 1,
      "expected call 1 ads_move_banner 960 0, got ads_move_banner 960 670"},
-    // The fake ad provider: a show asked for, and a show that put an advert up
+    // The fake ad provider: a show asked for, and a show that put an advert up (on the writing menu, where
+    // no interstitial entity asks again as the screen ends)
     {"ads shown",
-     "ads status Ready\nstart rm_sub_main_huruf\nframes 2\ntap o_close_1\nexpect calls ads_show_interstitial "
+     "ads status Ready\nstart rm_sub_main2\nframes 2\ntap o_close\nexpect calls ads_show_interstitial "
      "1\n"
      "expect ads shown 1\nexpect ads holding no\n",
      {},
      0,
      ""},
     {"ads ready but empty",
-     "ads status Ready\nads hold no\nstart rm_sub_main_huruf\nframes 2\ntap o_close_1\n"
+     "ads status Ready\nads hold no\nstart rm_sub_main2\nframes 2\ntap o_close\n"
      "expect calls ads_show_interstitial 1\nexpect ads shown 1\n",
      {},
      1,
