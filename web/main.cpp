@@ -116,6 +116,7 @@ struct WebApp {
     std::vector<float> audio;
     FrameTiming timing;
     std::string hook_text;  // the last text a test hook returned
+    bool paused = false;    // the page covers the app (a phone held upright)
 };
 
 std::unique_ptr<WebApp> g_app;
@@ -131,8 +132,10 @@ Vec2 to_screen(double client_x, double client_y) {
 
 void run_frames() {
     WebApp& a = *g_app;
+    // Paused, the clock still reads the time, so that the app goes on from where it stood, with no
+    // burst of frames to catch up.
     const int due = a.pacer.due(int64_t(emscripten_get_now() * 1000));
-    if (due == 0) return;
+    if (due == 0 || a.paused) return;
     for (int i = 0; i < due && !a.game.ended(); ++i) {
         const double t0 = emscripten_get_now();
         a.game.step(a.input.take());
@@ -292,6 +295,16 @@ EMSCRIPTEN_KEEPALIVE float* tunas_audio_pull(int frames) {
 // The mixer only mixes while a device is listening.
 EMSCRIPTEN_KEEPALIVE void tunas_audio_running(int on) { g_app->game.mixer().set_output_enabled(on != 0); }
 
+// The phone's back button (the browser's back) is the app's back key.
+EMSCRIPTEN_KEEPALIVE void tunas_back_key() {
+    g_app->input.key_down(tunas::key::back);
+    g_app->input.key_up();
+}
+
+// While the page shows something else in the app's place, no frames run: a quiz clock does not count
+// down unseen.
+EMSCRIPTEN_KEEPALIVE void tunas_set_paused(int paused) { g_app->paused = paused != 0; }
+
 // The page had no share facility and put the text on the clipboard instead.
 EMSCRIPTEN_KEEPALIVE void tunas_share_copied() { g_app->game.show_message(tunas::web::kCopiedMessage); }
 
@@ -321,6 +334,16 @@ EMSCRIPTEN_KEEPALIVE const char* tunas_test_entity_box(const char* kind) {
     const auto box = e->drawn_bounds().value_or(tunas::Rect{e->pos.x, e->pos.y, 0, 0});
     return tunas::web::hook_text(std::to_string(box.x) + " " + std::to_string(box.y) + " " +
                                  std::to_string(box.w) + " " + std::to_string(box.h));
+}
+
+// "kind x y w h" of every entity with a picture, one per line, as drawn in screen units.
+EMSCRIPTEN_KEEPALIVE const char* tunas_test_entities() {
+    std::string out;
+    for (const tunas::Entity* e : g_app->game.entities())
+        if (const auto box = e->drawn_bounds(); box && e->visible)
+            out += std::string(e->kind()) + " " + std::to_string(box->x) + " " + std::to_string(box->y) + " " +
+                   std::to_string(box->w) + " " + std::to_string(box->h) + "\n";
+    return tunas::web::hook_text(std::move(out));
 }
 
 EMSCRIPTEN_KEEPALIVE int tunas_test_call_count(const char* name) { return g_app->game.call_count(name); }

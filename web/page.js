@@ -145,9 +145,72 @@
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
   }
 
+  // ---- A phone: held sideways, full screen, and its back button
+
+  // The app is drawn for landscape. On a touch screen held upright a friendly picture asks for the
+  // phone to be turned instead of showing the app at a third of the screen; the app waits meanwhile
+  // and goes on at once when the phone is turned.
+  const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+  let appReady = false;
+  function showUpright() {
+    document.body.classList.toggle('upright', upright.matches);
+    if (appReady) Module._tunas_set_paused(upright.matches ? 1 : 0);
+  }
+  upright.addEventListener('change', showUpright);
+  showUpright();
+
+  // Full screen and the landscape lock need a tap to ask in; browsers allow the lock only in full
+  // screen or an installed app, and any refusal leaves the page as it was.
+  function askForLandscape() {
+    if (!window.matchMedia('(pointer: coarse)').matches) return;
+    const lock = () => {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+    };
+    const root = document.documentElement;
+    if (!document.fullscreenElement && root.requestFullscreen) {
+      root.requestFullscreen({ navigationUI: 'hide' }).then(lock, lock);
+    } else {
+      lock();
+    }
+  }
+
+  // The back button reaches the app as its back key, and the app decides what it does, as an app on
+  // a phone would; the child leaves through the app's own exit. The page keeps one history entry of its
+  // own above the one it opened with: going back from it lands on the first, which the page answers with
+  // a back key and a new entry for the next press. The entry is made at the first tap, since browsers
+  // pass over the entries of a page that no one has touched.
+  const BACK_GUARD = 'tunas-back';
+  let guarded = !!(history.state && history.state[BACK_GUARD]);
+  function guardBack() {
+    if (guarded || document.body.classList.contains('ended')) return;
+    history.pushState({ [BACK_GUARD]: true }, '');
+    guarded = true;
+  }
+  window.addEventListener('popstate', (e) => {
+    if (e.state && e.state[BACK_GUARD]) { guarded = true; return; }
+    guarded = false;
+    if (!appReady || document.body.classList.contains('ended')) return;
+    Module._tunas_back_key();
+    guardBack();
+  });
+
+  let touched = false;
+  function firstTouch() {
+    guardBack();
+    if (touched) return;
+    touched = true;
+    askForLandscape();
+  }
+  // The events in which a browser lets a page ask for full screen.
+  for (const type of ['touchend', 'mouseup', 'keydown']) {
+    window.addEventListener(type, firstTouch, { capture: true, passive: true });
+  }
+
   // ---- The app's start and end
 
   function started() {
+    appReady = true;
+    showUpright();
     const cwrap = Module.cwrap;
     const text = cwrap('tunas_test_screen', 'string', []);
     const variable = cwrap('tunas_test_variable', 'number', ['string']);
@@ -155,6 +218,7 @@
     const voices = cwrap('tunas_test_voices', 'string', []);
     const box = cwrap('tunas_test_entity_box', 'string', ['string']);
     const calls = cwrap('tunas_test_call_count', 'number', ['string']);
+    const entities = cwrap('tunas_test_entities', 'string', []);
     const timingReset = cwrap('tunas_test_timing_reset', null, []);
     const timing = cwrap('tunas_test_timing', 'string', []);
     window.tunasTest = {
@@ -174,6 +238,15 @@
           pageX: r.left + (cx * r.width) / canvas.width,
           pageY: r.top + (cy * r.height) / canvas.height,
         };
+      },
+      // Every entity with a picture, as drawn: its kind, and its box in CSS pixels on the page.
+      entities: () => {
+        const r = canvas.getBoundingClientRect();
+        const kx = r.width / canvas.width, ky = r.height / canvas.height;
+        return entities().split('\n').filter((l) => l !== '').map((l) => {
+          const [kind, x, y, w, h] = l.split(' ');
+          return { kind, left: r.left + x * kx, top: r.top + y * ky, width: w * kx, height: h * ky };
+        });
       },
       callCount: (name) => calls(String(name)),
       firstFrameAt: () => firstFrameAt,
