@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 
 #include "app/app.h"
 #include "desktop/audio_output.h"
+#include "desktop/fullscreen.h"
 #include "desktop/sdl_device.h"
+#include "desktop/window_icon.h"
 #include "platform/command_line.h"
 #include "platform/file_assets.h"
 #include "platform/frame_pacer.h"
@@ -28,7 +31,41 @@ namespace tunas::desktop {
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kNoDisplay = 3;
 constexpr const char* kTitle = "Tunas";
+
+// With no display SDL would fall back to drawing off screen, where the app runs unseen and for ever.
+// A video driver asked for by name (SDL_VIDEODRIVER=offscreen, say) is taken as meant.
+bool driver_asked_for() {
+    return SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+bool display_named() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    return SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+#else
+    return true;
+#endif
+}
+
+bool drawing_for_no_one() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Where the program lies, from whatever folder it was started: a desktop menu starts it by bare name.
+std::string program_path(const char* argv0) {
+    char* base = SDL_GetBasePath();
+    if (!base) return argv0;
+    std::string path = std::string(base) + "tunas";
+    SDL_free(base);
+    return path;
+}
+
+int no_display() {
+    std::fputs("tunas: no display: set DISPLAY or run tunas-headless\n", stderr);
+    return kNoDisplay;
+}
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -75,7 +112,8 @@ SDL_Rect initial_window(const std::optional<WindowPlacement>& asked) {
 
 class Frontend {
   public:
-    Frontend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    Frontend(SDL_Window* window, SDL_Renderer* renderer)
+        : window_(window), renderer_(renderer), fullscreen_(window) {
         make_texture();
     }
     bool ready() const { return texture_ != nullptr; }
@@ -101,6 +139,7 @@ class Frontend {
     SdlPtr<SDL_Texture> texture_;
     InputCollector input_;
     PointerArbiter pointer_{input_};
+    FullScreen fullscreen_;
     bool redraw_ = true;
 };
 
@@ -207,8 +246,7 @@ void Frontend::handle_key_down(const SDL_KeyboardEvent& k) {
 }
 
 void Frontend::toggle_fullscreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen_.toggle();
     redraw_ = true;
 }
 
@@ -265,14 +303,17 @@ int run(const LaunchOptions& options, const char* argv0) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!driver_asked_for() && !display_named()) return no_display();
     SdlSession sdl;
     if (!sdl.ok) {
         std::fprintf(stderr, "tunas: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
+    if (!driver_asked_for() && drawing_for_no_one()) return no_display();
     const SDL_Rect place = initial_window(options.window);
     SdlPtr<SDL_Window> window(SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h,
                                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (window) set_window_icon(window.get());
     SdlPtr<SDL_Renderer> renderer = window ? make_renderer(window.get()) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "tunas: cannot open a window: %s\n", SDL_GetError());
@@ -286,7 +327,7 @@ int run(const LaunchOptions& options, const char* argv0) {
 
     // Name every file the app could not use, so whoever installed it knows which one is at fault.
     FolderAssets assets(
-        options.assets_folder.value_or(find_assets_folder(argv0)),
+        options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),
         [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
     NullAds ads;
     SdlDevice device(window.get());

@@ -109,6 +109,9 @@ std::string find_assets_folder(const char* argv0) {
     fs::path dir = argv0 ? fs::absolute(fs::path(argv0), ec).parent_path() : fs::current_path(ec);
     for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
         if (fs::is_directory(dir / "assets" / "pictures", ec)) return (dir / "assets").string();
+        // Installed: the program in PREFIX/bin, its assets in PREFIX/share/tunas.
+        const fs::path installed = dir / "share" / "tunas" / "assets";
+        if (fs::is_directory(installed / "pictures", ec)) return installed.string();
         if (dir == dir.parent_path()) break;
     }
 #ifdef TUNAS_SOURCE_ASSETS

@@ -50,8 +50,9 @@ class FolderAssets : public AssetSource {
     std::set<std::string, std::less<>> reported_;
 };
 
-// The assets folder: $TUNAS_ASSETS, else "assets" beside the program or one of its parents, else the
-// source tree's assets folder the build was made from.
+// The assets folder: $TUNAS_ASSETS, else "assets" beside the program or one of its parents (or, when
+// installed, in share/tunas beside the program's bin folder), else the source tree's assets folder the
+// build was made from.
 std::string find_assets_folder(const char* argv0);
 
 }  // namespace tunas
