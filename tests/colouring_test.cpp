@@ -157,7 +157,8 @@ TEST(ColouringFit, ModesTwoToFourWaitForANewPageSize) {
     struct Case {
         int mode;
         std::vector<std::string> window;  // x, y, width, height
-    } cases[] = {{2, {"0", "0", "2000", "1000"}}, {3, {"360", "140", "1280", "720"}}, {4, {"0", "0", "1280", "720"}}};
+    } cases[] = {
+        {2, {"0", "0", "2000", "1000"}}, {3, {"360", "140", "1280", "720"}}, {4, {"0", "0", "1280", "720"}}};
     for (const Case& c : cases) {
         g.vars<AppState>().Gobw = g.vars<AppState>().Gobh = 0;
         g.clear_calls();
@@ -568,6 +569,177 @@ TEST(ColouringOutlines, EveryOutlineIsClosed) {
             for (int x = 0; x < w; ++x) enclosed += open(x, y) && !seen[size_t(y) * size_t(w) + size_t(x)];
         EXPECT_GT(enclosed, long(w) * h / 20) << "page " << n;
     }
+}
+
+}  // namespace
+}  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// ---- The fill bucket
+
+// A page to fill: white, a grey box (200, 100)-(600, 400) with a red patch inside it, a black square.
+std::string fill_fixture() {
+    static const std::string path = [] {
+        Surface s(1280, 720, premultiply({255, 255, 255, 255}));
+        Canvas c(s);
+        const Rgba grey{128, 128, 128, 255};
+        c.fill_rect({200, 100, 400, 6}, grey);
+        c.fill_rect({200, 394, 400, 6}, grey);
+        c.fill_rect({200, 100, 6, 300}, grey);
+        c.fill_rect({594, 100, 6, 300}, grey);
+        c.fill_rect({250, 150, 80, 80}, {200, 30, 30, 255});
+        c.fill_rect({800, 450, 100, 100}, {0, 0, 0, 255});
+        const std::string p = ::testing::TempDir() + "tunas_fill_fixture.png";
+        write_png(s, p);
+        return p;
+    }();
+    return path;
+}
+
+// A colouring page with the bucket (mode 2, grid 4) showing the fixture, scanned and in bucket mode.
+struct BucketPage : Book {
+    explicit BucketPage(int size = 4)
+        : Book(with({{"picture_choice", "random"},
+                     {"parameter_mode", "1"},
+                     {"bucket_mode", "2"},
+                     {"bucket_size", std::to_string(size)}},
+                    {"i=" + fill_fixture()})) {
+        open_page();
+        bucket = g().first("Bucket");
+    }
+    void scan() {
+        for (int i = 0; i < 2000 && field(bucket, "perc") < 100; ++i) app.frames(1);
+        app.frames(1);
+    }
+    void enter_bucket_mode() {
+        scan();
+        ASSERT_TRUE(app.tap("Bucket"));
+        ASSERT_EQ(s().Gbucket, 1);
+    }
+    void fill_at(Vec2 p) {
+        app.tap(p);
+        app.frames(1);
+    }
+    Entity* bucket;
+};
+
+TEST(ColouringBucket, ThePreScanCountsUpColumnByColumnThenArms) {
+    BucketPage b;
+    const int R = 1240, g = 4;
+    // perc after each of the page's frames, from its first.
+    std::vector<int> seen{int(b.field(b.bucket, "perc"))}, canplay{b.s().Gcanplay};
+    for (int f = 1; f < 400; ++f) {
+        b.app.frames(1);
+        seen.push_back(int(b.field(b.bucket, "perc")));
+        canplay.push_back(b.s().Gcanplay);
+    }
+    for (int f = 0; f < 9; ++f) EXPECT_EQ(seen[size_t(f)], 0) << f;
+    // From the tenth frame one column a frame: the first jumps to floor(100 (40 + g) / (R + g)).
+    const int first = 9;
+    int armed = -1;
+    for (int k = 0; first + k < int(seen.size()); ++k) {
+        const int x = 40 + g * (k + 1);
+        EXPECT_EQ(seen[size_t(first + k)], std::min(100, 100 * x / (R + g))) << k;
+        if (armed < 0 && seen[size_t(first + k)] >= 100) armed = first + k;
+    }
+    EXPECT_EQ(seen[first], 100 * 44 / 1244);
+    // One frame per grid column from 40 to R + g: 100 shows with the last but one, and the button arms
+    // once the last (x = R + g) is read.
+    const int columns = (R + g - 40) / g + 1;
+    EXPECT_EQ(armed, first + columns - 2);
+    for (int f = first; f < first + columns - 1; ++f) EXPECT_EQ(canplay[size_t(f)], 0) << f;
+    EXPECT_EQ(canplay[size_t(first + columns - 1)], 1);
+    EXPECT_EQ(b.bucket->frame, 1);
+    EXPECT_EQ(b.s().Gcanplay, 1);
+    EXPECT_EQ(b.s().Glog, 0);
+}
+
+TEST(ColouringBucket, AFillStaysInsideTheOutlineAndFloodsColouredAreas) {
+    BucketPage b;
+    b.enter_bucket_mode();
+    EXPECT_FALSE(b.g().first("Pen")->visible);
+    EXPECT_TRUE(b.g().first("Bucket_Colors")->visible);
+    b.s().Gpenc = colour_number(0, 0, 255);
+    b.fill_at({400, 300});
+    const Rgba blue{0, 0, 255, 255};
+    EXPECT_EQ(b.at(400, 300), blue);
+    EXPECT_EQ(b.at(220, 120), blue);
+    EXPECT_EQ(b.at(290, 190), blue);    // the red patch is not greyish: flooded too
+    EXPECT_EQ(b.at(190, 250), kClear);  // beyond the grey line
+    EXPECT_EQ(b.at(700, 250), kClear);
+    EXPECT_EQ(b.s().Gcanplay, 1);
+    EXPECT_EQ(b.s().Gbucket, 1);  // bucket mode stays on
+}
+
+TEST(ColouringBucket, BlackSeedsAndTheBottomPaintNothing) {
+    BucketPage b;
+    b.enter_bucket_mode();
+    for (Vec2 p : {Vec2{850, 500}, Vec2{400, 625}, Vec2{400, 640}}) {
+        b.fill_at(p);
+        EXPECT_EQ(b.at(p.x, p.y - 1), kClear) << p.x << "," << p.y;
+        EXPECT_EQ(b.at(400, 300), kClear);
+    }
+}
+
+TEST(ColouringBucket, PressesOutsideTheBoundsAreClampedAndBigAreasStopAt19000Points) {
+    BucketPage b;
+    b.enter_bucket_mode();
+    b.s().Gpenc = colour_number(0, 160, 0);
+    b.fill_at({5, 200});  // left of L: seeded at (40, 198)
+    EXPECT_EQ(b.at(40, 198), (Rgba{0, 160, 0, 255}));
+    EXPECT_EQ(b.field(b.g().first("Paper"), "counter"), 19000);
+    EXPECT_EQ(b.at(1200, 600), kClear);  // the area outside the box is larger than one fill
+    EXPECT_EQ(b.at(400, 300), kClear);
+}
+
+TEST(ColouringBucket, AFilledAreaFillsAgainOnlyAfterASwatchIsChosen) {
+    BucketPage b;
+    b.enter_bucket_mode();
+    b.s().Gpenc = colour_number(0, 0, 255);
+    b.fill_at({400, 300});
+    b.s().Gpenc = colour_number(0, 255, 0);
+    b.fill_at({400, 300});
+    EXPECT_EQ(b.at(400, 300), (Rgba{0, 255, 0, 255}));  // the seed's own disc
+    EXPECT_EQ(b.at(500, 350), (Rgba{0, 0, 255, 255}));
+    Entity* swatch = b.g().all("Bucket_Colors")[6];  // frame 6: yellow
+    ASSERT_EQ(swatch->frame, 6);
+    b.app.tap(swatch->drawn_bounds()->centre());
+    EXPECT_EQ(b.s().Gpenc, colour_number(255, 255, 0));
+    EXPECT_EQ(b.at(swatch->pos.x + 24, swatch->pos.y + 24), kClear);  // the tap on the swatch fills nothing
+    b.fill_at({400, 300});
+    EXPECT_EQ(b.at(500, 350), (Rgba{255, 255, 0, 255}));
+}
+
+TEST(ColouringBucket, AQuickTapOnTheButtonLeavesBucketMode) {
+    BucketPage b;
+    b.enter_bucket_mode();
+    const Vec2 on = b.bucket->drawn_bounds()->centre();
+    b.app.press(on);
+    b.app.frames(1);
+    b.app.release();
+    b.app.frames(2);
+    EXPECT_EQ(b.s().Gbucket, 0);
+    EXPECT_TRUE(b.g().first("Pen")->visible);
+    EXPECT_FALSE(b.g().first("Bucket_Colors")->visible);
+    EXPECT_EQ(b.s().Gcanplay, 1);
+}
+
+TEST(ColouringBucket, PrintingReturnsThePageToThePens) {
+    BucketPage b;
+    b.enter_bucket_mode();
+    b.app.tap(b.g().first("HUDbtn_print")->pos);
+    b.app.frames(70);
+    EXPECT_EQ(b.s().Gbucket, 0);
+    EXPECT_TRUE(b.g().first("Pen")->visible);
+    EXPECT_TRUE(b.bucket->visible);
+    EXPECT_EQ(b.bucket->frame, 1);
+    for (Entity* e : b.g().all("Bucket_Colors")) EXPECT_FALSE(e->visible);
+    b.s().Gpenc = colour_number(255, 0, 0);
+    b.app.tap({400, 300});  // pens again: a press paints a disc, no fill
+    EXPECT_EQ(b.at(400, 300), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(b.at(500, 350), kClear);
 }
 
 }  // namespace
