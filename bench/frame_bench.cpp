@@ -113,7 +113,7 @@ BENCHMARK(TracingPageFrame)->Arg(0)->Arg(1000)->Arg(100000);
 
 // The busiest colouring frame: a long drag at the widest pen over a page already painted all over,
 // the outline and the 24 pens on screen. Every frame paints a segment as long as the page is wide.
-void FrameColouringDrag(benchmark::State& state) {
+void ColouringDrag(benchmark::State& state) {
     tunas::HeadlessApp app(tunas::default_assets_folder());
     app.start("rm_main");
     app.game().go_to_screen("lvlMaster");
@@ -139,6 +139,6 @@ void FrameColouringDrag(benchmark::State& state) {
     state.counters["full_copies"] = frame / copy;
     state.counters["copy_us"] = copy * 1e6;
 }
-BENCHMARK(FrameColouringDrag);
+BENCHMARK(ColouringDrag)->Name("Frame/colouring_drag");
 
 }  // namespace

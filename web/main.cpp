@@ -49,6 +49,17 @@ EM_JS(void, page_start_audio, (), {
 EM_JS(void, page_share_text, (const char* text), { TunasPage.shareText(UTF8ToString(text)); });
 EM_JS(void, page_open_url, (const char* address), { TunasPage.openUrl(UTF8ToString(address)); });
 EM_JS(double, page_size, (int which), { return TunasPage.size(which); });
+EM_JS(void, page_place_canvas, (double x, double y, double w, double h), { TunasPage.placeCanvas(x, y, w, h); });
+EM_JS(void, page_print, (), { TunasPage.printPage(); });
+// A file the launch parameters named, fetched by the page before the app started: its size, or -1.
+EM_JS(int, page_named_file_size, (const char* name), {
+    var f = TunasPage.namedFile(UTF8ToString(name));
+    return f ? f.length : -1;
+});
+EM_JS(void, page_named_file_copy, (const char* name, void* to), {
+    var f = TunasPage.namedFile(UTF8ToString(name));
+    if (f) HEAPU8.set(f, to);
+});
 EM_JS(void, page_ended, (), { TunasPage.ended(); });
 EM_JS(void, page_started, (), { TunasPage.started(); });
 
@@ -69,7 +80,8 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kCopiedMessage = "Teks sudah disalin. Tempelkan di mana saja untuk membagikannya.";
 
-enum PageSize { kDisplayWidth, kDisplayHeight, kWindowWidth, kWindowHeight };
+enum PageSize { kDisplayWidth, kDisplayHeight, kWindowWidth, kWindowHeight, kPageWidth, kPageHeight, kWindowX,
+                kWindowY };
 
 class PageDevice : public Device {
 public:
@@ -80,6 +92,19 @@ public:
     double display_height() const override { return page_size(kDisplayHeight); }
     double window_width() const override { return page_size(kWindowWidth); }
     double window_height() const override { return page_size(kWindowHeight); }
+    double window_x() const override { return page_size(kWindowX); }
+    double window_y() const override { return page_size(kWindowY); }
+    double page_width() const override { return page_size(kPageWidth); }
+    double page_height() const override { return page_size(kPageHeight); }
+    void set_window(double x, double y, double w, double h) override { page_place_canvas(x, y, w, h); }
+    void print_page() override { page_print(); }
+    std::optional<std::vector<uint8_t>> read_named_file(const std::string& name, size_t max_bytes) override {
+        const int n = page_named_file_size(name.c_str());
+        if (n < 0 || size_t(n) > max_bytes) return std::nullopt;
+        std::vector<uint8_t> bytes(static_cast<size_t>(n));
+        if (n > 0) page_named_file_copy(name.c_str(), bytes.data());
+        return bytes;
+    }
 };
 
 std::string take_page_string(char* p) {

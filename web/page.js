@@ -101,16 +101,102 @@
 
   // ---- Sizes the app asks for, in display pixels
 
+  // Display, window (the canvas as laid out), page (the inner size the canvas may fill), window place.
   function size(which) {
     const dpr = window.devicePixelRatio || 1;
     const sizes = [
       () => screen.width * dpr,
       () => screen.height * dpr,
+      () => canvas.getBoundingClientRect().width,
+      () => canvas.getBoundingClientRect().height,
       () => window.innerWidth,
       () => window.innerHeight,
+      () => canvas.getBoundingClientRect().left,
+      () => canvas.getBoundingClientRect().top,
     ];
     return sizes[which] ? sizes[which]() : 0;
   }
+
+  // The app may place and size the canvas on the page (to print it from the page's corner, or to fit it
+  // in a way of its own); the placement holds until the page is resized or has been printed.
+  function placeCanvas(x, y, w, h) {
+    if (![x, y, w, h].every(Number.isFinite) || w < 1 || h < 1) return;
+    Object.assign(canvas.style, { position: 'fixed', left: `${x}px`, top: `${y}px`, width: `${w}px`, height: `${h}px` });
+  }
+  function unplaceCanvas() {
+    for (const k of ['position', 'left', 'top', 'width', 'height']) canvas.style[k] = '';
+  }
+  window.addEventListener('resize', unplaceCanvas);
+  window.addEventListener('afterprint', unplaceCanvas);
+
+  function printPage() {
+    if (typeof window.print === 'function') window.print();
+  }
+
+  // ---- Pictures named by the launch parameters ("i=" and "p=" in p1, p2, ... or param)
+
+  // Outside input: only files of this site, over plain http(s), no redirects elsewhere, at most this big.
+  const NAMED_FILE_LIMIT = 8 << 20;
+  const NAMED_FILE_TIMEOUT_MS = 10000;
+  const namedFiles = new Map();
+
+  function namedFileCandidates() {
+    const out = new Set();
+    for (const [key, value] of new URLSearchParams(location.search)) {
+      if (key !== 'param' && !/^p([1-9]|1[0-6])$/.test(key)) continue;
+      for (const prefix of ['i=', 'p=']) {
+        const at = value.indexOf(prefix);
+        if (at >= 0 && value.length > at + prefix.length) out.add(value.slice(at + prefix.length));
+      }
+    }
+    return [...out].slice(0, 4);
+  }
+
+  function sameOriginUrl(name) {
+    let url;
+    try { url = new URL(name, location.href); } catch (e) { return null; }
+    if (url.origin !== location.origin || (url.protocol !== 'http:' && url.protocol !== 'https:')) return null;
+    return url;
+  }
+
+  async function fetchLimited(url) {
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), NAMED_FILE_TIMEOUT_MS);
+    try {
+      const response = await fetch(url.href, { credentials: 'same-origin', redirect: 'error', signal: abort.signal });
+      if (!response.ok || !response.body) return null;
+      const declared = Number(response.headers.get('content-length'));
+      if (declared > NAMED_FILE_LIMIT) return null;
+      const reader = response.body.getReader();
+      const parts = [];
+      let total = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        total += value.length;
+        if (total > NAMED_FILE_LIMIT) { abort.abort(); return null; }
+        parts.push(value);
+      }
+      const bytes = new Uint8Array(total);
+      let at = 0;
+      for (const p of parts) { bytes.set(p, at); at += p.length; }
+      return bytes;
+    } catch (e) {
+      return null;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  async function loadNamedFiles() {
+    await Promise.all(namedFileCandidates().map(async (name) => {
+      const url = sameOriginUrl(name);
+      const bytes = url && await fetchLimited(url);
+      if (bytes) namedFiles.set(name, bytes);
+    }));
+  }
+
+  function namedFile(name) { return namedFiles.get(name) || null; }
 
   // ---- Settings: the address's query pairs and window.TUNAS_CONFIG, as plain texts
 
@@ -268,11 +354,16 @@
 
   window.TunasPage = {
     blit, canvasRect: () => canvas.getBoundingClientRect(), startAudio, shareText, openUrl, size,
-    settingsEntries, started, ended,
+    settingsEntries, started, ended, placeCanvas, printPage, namedFile,
   };
 
   window.Module = {
     canvas,
+    // The app starts once the pictures its launch parameters name have arrived (or failed to).
+    preRun: [() => {
+      Module.addRunDependency('named-files');
+      loadNamedFiles().finally(() => Module.removeRunDependency('named-files'));
+    }],
     print: (s) => console.log(s),
     printErr: (s) => console.warn(s),
   };

@@ -18,7 +18,7 @@ target_link_options(tunas PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     "-sEXPORTED_FUNCTIONS=${TUNAS_WEB_EXPORTS_LIST}"
-    "-sEXPORTED_RUNTIME_METHODS=cwrap"
+    "-sEXPORTED_RUNTIME_METHODS=cwrap,addRunDependency,removeRunDependency"
     --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets")
 
 # Relink when an asset changes, since the package is made at link time.

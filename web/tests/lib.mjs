@@ -36,9 +36,10 @@ export const DESKTOP = { viewport: { width: 1280, height: 720 } };
 // A phone held sideways: the page is wider than 16:9, so the screen has bars left and right.
 export const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
-export async function openApp(browser, options = DESKTOP, query = '') {
+export async function openApp(browser, options = DESKTOP, query = '', initScript = null) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
+  if (initScript) await page.addInitScript(initScript);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(BASE_URL + query);

@@ -1,0 +1,131 @@
+// The colouring book in the browser: a stroke painted with the mouse shows on the canvas where it was
+// drawn; pictures named by "i=" come from this site only, and a missing one leaves the placeholder sheet;
+// the print button prints through the browser only when the page's configuration asks for it.
+import { DESKTOP, check, entity, openApp, tap, waitScreen, walk } from './lib.mjs';
+
+// Opens the app with the query and walks into the colouring book as far as it goes by itself.
+async function openBook(browser, query, { initScript } = {}) {
+  const app = await openApp(browser, DESKTOP, query, initScript);
+  await walk(app.page, [['o_start', 'rm_main'], ['object489', 'lvlMap']]).catch(() => {});
+  return app;
+}
+
+async function openPage(browser, query = '', options) {
+  const app = await openBook(browser, query, options);
+  // In parameter mode the book passes the choice by itself.
+  if (!query.includes('parameter_mode')) await tap(app.page, 'HUD_btnLevel');
+  await waitScreen(app.page, 'lvl1');
+  await app.page.waitForTimeout(1500);  // the pens slide into place
+  return app;
+}
+
+// A canvas pixel at a point in screen units, as [r, g, b].
+const pixel = (page, x, y) => page.evaluate(([px, py]) => {
+  const c = document.getElementById('canvas');
+  return Array.from(c.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3));
+}, [x, y]);
+
+// A point in screen units to a point on the page.
+const onPage = (page, x, y) => page.evaluate(([sx, sy]) => {
+  const c = document.getElementById('canvas');
+  const r = c.getBoundingClientRect();
+  return [r.left + (sx * r.width) / c.width, r.top + (sy * r.height) / c.height];
+}, [x, y]);
+
+const same = (a, b, tolerance = 2) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+
+export const tests = [
+  {
+    name: 'a stroke painted with the mouse shows on the canvas where it was drawn',
+    async run(browser) {
+      const { context, page, errors } = await openPage(browser);
+      try {
+        await tap(page, 'Pen');  // the first pen: crimson
+        await page.waitForTimeout(100);
+        const [x0, y0] = await onPage(page, 300, 300);
+        const [x1, y1] = await onPage(page, 560, 320);
+        await page.mouse.move(x0, y0);
+        await page.mouse.down();
+        await page.waitForTimeout(50);  // the press is seen in a frame of its own, where it began
+        for (let i = 1; i <= 4; i++) {
+          await page.mouse.move(x0 + ((x1 - x0) * i) / 4, y0 + ((y1 - y0) * i) / 4);
+          await page.waitForTimeout(40);
+        }
+        await page.mouse.up();
+        await page.waitForTimeout(200);
+        const crimson = [221, 3, 63];
+        for (const [x, y] of [[300, 300], [430, 310], [560, 320]]) {
+          const got = await pixel(page, x, y);
+          check(same(got, crimson), `at ${x},${y} the canvas shows ${got}, not the crimson stroke`);
+        }
+        const away = await pixel(page, 430, 360);
+        check(same(away, [255, 255, 255]), `away from the stroke the page is ${away}, not white`);
+        check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'a missing "i=" picture leaves the placeholder sheet and the page working',
+    async run(browser) {
+      const { context, page, errors } = await openPage(browser, '?cfg.parameter_mode=1&p1=i%3Dmissing.png');
+      try {
+        const frame = await pixel(page, 640, 22);
+        check(same(frame, [200, 200, 200]), `the placeholder's frame shows ${frame}`);
+        const [x, y] = await onPage(page, 640, 300);
+        await page.mouse.click(x, y);
+        await page.waitForTimeout(200);
+        const dot = await pixel(page, 640, 300);
+        check(same(dot, [43, 42, 41]), `a tap on the sheet paints ${dot}, not the start colour`);
+        check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: '"i=" pictures come from this site only',
+    async run(browser) {
+      const own = await openPage(browser, '?cfg.parameter_mode=1&p1=i%3Dicon-192.png');
+      try {
+        const inside = await pixel(own.page, 96, 150);
+        check(!same(inside, [255, 255, 255]) && !same(inside, [200, 200, 200]),
+          `the site's own picture does not show at the page's corner (${inside})`);
+      } finally {
+        await own.context.close();
+      }
+      const foreign = await openBook(browser, '?cfg.parameter_mode=1&p1=i%3Dhttp%3A%2F%2F203.0.113.7%2Fx.png');
+      try {
+        await waitScreen(foreign.page, 'lvl1');
+        await foreign.page.waitForTimeout(300);
+        const frame = await pixel(foreign.page, 640, 22);
+        check(same(frame, [200, 200, 200]), `a picture from elsewhere replaced the placeholder (${frame})`);
+        const calls = await foreign.page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+        const off = calls.filter((u) => u.includes('203.0.113.7'));
+        check(off.length === 0, `the page asked another site: ${off.join(', ')}`);
+      } finally {
+        await foreign.context.close();
+      }
+    },
+  },
+  {
+    name: 'the print button prints through the browser only when the configuration asks for it',
+    async run(browser) {
+      const countPrints = () => { window.printsAsked = 0; window.print = () => { window.printsAsked += 1; }; };
+      for (const [query, expected] of [['?cfg.printPage=1', 1], ['', 0]]) {
+        const { context, page } = await openPage(browser, query, { initScript: countPrints });
+        try {
+          const e = await entity(page, 'HUDbtn_print');
+          await page.mouse.click(e.pageX, e.pageY);
+          await page.waitForTimeout(1800);  // a second of preview and a tenth of a second of print
+          const prints = await page.evaluate(() => window.printsAsked);
+          check(prints === expected, `${query || 'no configuration'}: ${prints} prints, not ${expected}`);
+          check(await entity(page, 'Pen') !== null, 'the pens are not back after the print');
+        } finally {
+          await context.close();
+        }
+      }
+    },
+  },
+];
