@@ -1,6 +1,5 @@
 #include "content/cards.h"
 
-#include <algorithm>
 #include <array>
 
 #include "content/categories.h"
@@ -21,12 +20,6 @@ const std::array<CardSet, kCategoryCount> kSets = make_sets();
 
 std::span<const CardSet> card_sets() {
     return kSets;
-}
-
-const CardSet* card_set(std::string_view category) {
-    const auto it =
-        std::find_if(kSets.begin(), kSets.end(), [&](const CardSet& s) { return s.category == category; });
-    return it == kSets.end() ? nullptr : &*it;
 }
 
 }  // namespace tunas

@@ -26,7 +26,5 @@ struct CardSet {
 
 // Every category's cards, in the order of the category codes.
 std::span<const CardSet> card_sets();
-// nullptr for a key that has no cards.
-const CardSet* card_set(std::string_view category);
 
 }  // namespace tunas

@@ -64,10 +64,4 @@ const std::vector<NavButton>& nav_buttons() {
     return rows;
 }
 
-const NavButton* find_nav_button(std::string_view kind) {
-    for (const NavButton& b : nav_buttons())
-        if (b.kind == kind) return &b;
-    return nullptr;
-}
-
 }  // namespace tunas

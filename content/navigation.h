@@ -23,6 +23,5 @@ struct NavButton {
 
 // Every button of the app shell, each once.
 const std::vector<NavButton>& nav_buttons();
-const NavButton* find_nav_button(std::string_view kind);
 
 }  // namespace tunas

@@ -27,7 +27,7 @@ struct AppState : AppVars {
     uint32_t colour = 0;  // writing practice: colour number of new strokes
     int width = 6;
     int hal = 1;
-    std::string BANNER_ID;
+    std::string BANNER_ID;  // the banner ad unit id, kept by the banner entities (ads/)
 
     // The colouring book. Set by its start-up screens each time they open; see colouring/.
     double Gobw = 0, Gobh = 0;  // page size the window was last fitted to; 0 fits again

@@ -26,9 +26,6 @@ class PointerArbiter {
     void finger_up(int64_t finger, Vec2 p);
     void focus_lost();
 
-    // While a finger drives the pointer the mouse is not listened to.
-    bool touching() const { return finger_.has_value(); }
-
   private:
     InputCollector& input_;
     Vec2 last_;

@@ -230,8 +230,6 @@ void Game::request(std::string name) {
         request_ = std::move(name);
 }
 
-std::optional<std::string> Game::pending_screen() const { return request_ ? request_ : opening_request_; }
-
 void Game::go_to_screen(std::string_view name) {
     record_call("go_to_screen", std::string(name));
     request(std::string(name));

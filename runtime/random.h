@@ -3,7 +3,6 @@
 // between standard libraries, so none is used here).
 
 #include <cstdint>
-#include <span>
 
 namespace tunas {
 
@@ -16,10 +15,6 @@ public:
     double real(double bound);
     // A whole number in [lo, hi], both included; lo when hi < lo.
     int range(int lo, int hi);
-    template <class T>
-    const T& pick(std::span<const T> list) {
-        return list[size_t(range(0, int(list.size()) - 1))];
-    }
 
 private:
     uint64_t s_[4];

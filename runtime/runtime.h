@@ -100,7 +100,8 @@ public:
     void set_timer(int n, int frames);
     int timer(int n) const;
 
-    // Moves `speed` screen units a frame toward the point, stopping on it.
+    // Moves `speed` screen units a frame toward the point, stopping on it (the colouring book's pens will
+    // glide to their places with it).
     void move_towards(Vec2 target, double speed);
     void stop_motion() { motion_.reset(); }
     bool moving() const { return motion_.has_value(); }
@@ -250,8 +251,6 @@ public:
     void end_app();
     const ScreenDef& screen() const { return screens_[current_]; }
     const std::string& screen_name() const { return screen().name; }
-    // The screen a handler has asked for and not yet reached, if any.
-    std::optional<std::string> pending_screen() const;
 
     // ---- Entities
     // Creates an entity now (its creation handler runs before this returns); nullptr for unknown kinds.
