@@ -81,9 +81,9 @@ void Paper::on_press_anywhere(Game& g) {
     paper_.restore(g);
     AppState& s = state(g);
     if (s.Gbucket != 1 || s.Gcanplay != 1) return;
-    // A tap on the bucket button or on a swatch is meant for the button, not the picture beneath it.
+    // A tap on the bucket button, a swatch or undo is meant for the button, not the picture beneath it.
     const Vec2 p = g.input().pointer;
-    for (const char* kind : {"Bucket", "Bucket_Colors"})
+    for (const char* kind : {"Bucket", "Bucket_Colors", "HUDbtn_undo"})
         for (Entity* e : g.all(kind))
             if (shown_and_under(*e, p)) return;
     s.Gcanplay = 0;
@@ -105,6 +105,7 @@ void Paper::run_fill(Game& g) {
     const auto seed_colour = colour_at(int(std::floor(p.x)), int(std::floor(p.y)));
     old_c = seed_colour ? *seed_colour : colour_at(sx, sy).value_or(0);
     new_c = s.Gpenc;
+    paper_.history().begin(true);
     qx.clear(), qy.clear();
     qx.push_back(sx), qy.push_back(sy);
     counter = 0;

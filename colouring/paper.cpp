@@ -76,6 +76,7 @@ template <class Draw, class Touches>
 void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
     Surface* s = layer(g);
     if (!s) return;  // a lost layer takes no paint until a press brings it back
+    history_.before_change(keep_, bounds, touches);
     // The same shape into each copy costs only its own pixels, where copying its bounding box would cost
     // the whole page for a long slanted stroke.
     Canvas on_layer(*s), on_keep(keep_), on_view(view_);
@@ -96,6 +97,18 @@ void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
         }
 }
 
+bool PaperLayer::undo(Game& g) {
+    const std::optional<Rect> back = history_.undo(keep_, layer(g));
+    if (!back) return false;
+    // The view there as compose() makes it: the page beneath, the paint, the outline.
+    Canvas c(view_);
+    const Vec2 at{back->x, back->y};
+    c.draw_surface_part(base_, *back, at);
+    c.draw_surface_part(keep_, *back, at);
+    if (outline_) c.draw_surface_part(*outline_, *back, at);
+    return true;
+}
+
 void PaperLayer::disc(Game& g, Vec2 centre, double radius, Rgba colour) {
     const Rect r{centre.x - radius - 1, centre.y - radius - 1, 2 * radius + 2, 2 * radius + 2};
     paint(
@@ -109,7 +122,7 @@ void PaperLayer::segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour) {
                  std::fabs(a.y - b.y) + 2 * m};
     // A long slanted stroke crosses only a few of the tiles of its bounding box.
     auto near = [&](const Rect& tile) {
-        return distance_to_segment(tile.centre(), a, b) <= width * 0.75 + kOutlineTile * 0.71 + 1;
+        return distance_to_segment(tile.centre(), a, b) <= width * 0.75 + tile.w * 0.71 + 1;
     };
     paint(
         g, r, [&](Canvas& c) { c.draw_line(a, b, width, colour); }, near);
@@ -144,6 +157,7 @@ void Paper::on_draw(Game& g, Canvas& c) {
     const FrameInput& in = g.input();
     const AppState& s = state(g);
     if (in.pressed || in.released) pos = ox_oy = in.pointer;
+    if (in.pressed && s.Gbucket == 0) paper_.history().begin(!on_a_control(g, in.pointer));
     if (in.held && s.Gbucket == 0) {
         const double w = s.Gpenw;
         const Rgba colour = from_colour_number(s.Gpenc);

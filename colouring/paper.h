@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "colouring/book.h"
+#include "colouring/undo.h"
 
 namespace tunas::colouring {
 
@@ -29,6 +30,10 @@ class PaperLayer {
     // Many discs of one size and colour, kept as one change.
     void discs(Game& g, const std::vector<Vec2>& centres, double radius, Rgba colour);
 
+    PaperHistory& history() { return history_; }
+    // Takes back the last action in the layer, its copy and the view; false when there is none.
+    bool undo(Game& g);
+
   private:
     // `touches(tile)` says whether the shape may reach into a tile of the bounds.
     template <class Draw, class Touches>
@@ -43,6 +48,7 @@ class PaperLayer {
     Tiles outline_tiles_;
     std::array<std::string, 2> backdrops_{{"\x01", "\x01"}};  // those base_ was made from
     Rgba white_{255, 255, 255, 255};
+    PaperHistory history_;
 };
 
 class Paper : public Entity {

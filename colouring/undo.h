@@ -1,0 +1,59 @@
+#pragma once
+// Undo on the colouring page: what each action (a stroke from press to release, an eraser stroke, a
+// fill) covered, as it was before, so the last ones can be taken back.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace tunas::colouring {
+
+class PaperHistory {
+public:
+    static constexpr size_t kMaxSteps = 20;
+    static constexpr size_t kMaxBytes = 16u << 20;
+    static constexpr int kTile = 32;
+
+    // A new action starts; what is painted from now on is taken back as one. Paint that is no action
+    // (a tap on a pen or on a button) is not recorded.
+    void begin(bool action);
+    // Called before pixels of `paper` within `bounds` change: the tiles there that the change `touches`
+    // are kept as they are now, once per action, run-length coded (most of a page is runs of one colour).
+    void before_change(const Surface& paper, Rect bounds, const std::function<bool(const Rect&)>& touches);
+    // Puts the tiles of the last action that changed anything back into `paper` and `also` (if given);
+    // returns the rectangle put back, nothing when there is nothing to take back.
+    std::optional<Rect> undo(Surface& paper, Surface* also);
+    void forget();
+
+    size_t steps() const;
+    size_t bytes() const { return bytes_; }
+
+private:
+    struct Tile {
+        int x, y;                    // its top-left pixel
+        std::vector<uint32_t> runs;  // (length, pixel) pairs, row after row
+    };
+    struct Step {
+        std::vector<Tile> tiles;
+        std::vector<bool> kept;  // per tile of the page: already in `tiles`
+        size_t bytes = 0;
+    };
+    void drop_oldest();
+
+    std::deque<Step> steps_;
+    bool recording_ = false;
+    size_t bytes_ = 0;
+};
+
+// Whether a press at p lands on one of the page's shown controls (a pen, a swatch, a button), and so is
+// meant for it rather than for the picture.
+bool on_a_control(Game& g, Vec2 p);
+
+void register_undo_kinds(Game& g);
+
+}  // namespace tunas::colouring
