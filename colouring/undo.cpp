@@ -85,11 +85,13 @@ std::optional<Rect> PaperHistory::undo(Surface& paper, Surface* also) {
     const Step& step = steps_.back();
     int x0 = paper.width(), y0 = paper.height(), x1 = 0, y1 = 0;
     for (const Tile& t : step.tiles)
-        x0 = std::min(x0, t.x), y0 = std::min(y0, t.y), x1 = std::max(x1, t.x + kTile), y1 = std::max(y1, t.y + kTile);
+        x0 = std::min(x0, t.x), y0 = std::min(y0, t.y), x1 = std::max(x1, t.x + kTile),
+        y1 = std::max(y1, t.y + kTile);
     for (Surface* s : {&paper, also}) {
         if (!s || s->width() != paper.width() || s->height() != paper.height()) continue;
         for (const Tile& t : step.tiles)
-            decode(t.runs, *s, t.x, t.y, std::min(t.x + kTile, s->width()), std::min(t.y + kTile, s->height()));
+            decode(t.runs, *s, t.x, t.y, std::min(t.x + kTile, s->width()),
+                   std::min(t.y + kTile, s->height()));
     }
     bytes_ -= step.bytes;
     steps_.pop_back();
@@ -104,7 +106,8 @@ void PaperHistory::forget() {
 }
 
 size_t PaperHistory::steps() const {
-    return size_t(std::count_if(steps_.begin(), steps_.end(), [](const Step& s) { return !s.tiles.empty(); }));
+    return size_t(
+        std::count_if(steps_.begin(), steps_.end(), [](const Step& s) { return !s.tiles.empty(); }));
 }
 
 void PaperHistory::drop_oldest() {

@@ -228,11 +228,11 @@ class Runner {
             n = *k;
         }
         if (kind.empty()) return "no kind named in '" + spec + "'";
-        const auto all = g().all(kind);
-        if (int64_t(all.size()) < n)
-            return "no entity " + spec + " on " + g().screen_name() + " (" + std::to_string(all.size()) +
+        // Packed entities (a drawing's finished pieces) count too, oldest first.
+        out = g().find(kind, size_t(n - 1));
+        if (!out)
+            return "no entity " + spec + " on " + g().screen_name() + " (" + std::to_string(g().count(kind)) +
                    " of kind " + kind + ")";
-        out = all[size_t(n - 1)];
         return {};
     }
 
@@ -316,6 +316,13 @@ class Runner {
         auto& list = g().settings_before_start().launch_parameters;
         if (list.size() < size_t(*n)) list.resize(size_t(*n));
         list[size_t(*n - 1)] = w[2];
+        return {};
+    }
+
+    // A configuration value, as --set KEY=VALUE gives it.
+    Problem setting(const Words& w) {
+        if (app_.started()) return "settings come before the app starts";
+        g().settings_before_start().values[w[1]] = w[2];
         return {};
     }
 
@@ -662,14 +669,15 @@ class Runner {
     int line_ = 0;
     ScenarioResult result_;
 
-    static const std::array<Verb, 26> kVerbs;
+    static const std::array<Verb, 27> kVerbs;
 };
 
-const std::array<Runner::Verb, 26> Runner::kVerbs{{
+const std::array<Runner::Verb, 27> Runner::kVerbs{{
     {"start", 1, 1, true, &Runner::start, "start SCREEN"},
     {"set", 2, 2, true, &Runner::set, "set VAR VALUE"},
     {"seed", 1, 1, true, &Runner::seed, "seed N"},
     {"param", 2, 2, true, &Runner::param, "param N TEXT"},
+    {"setting", 2, 2, true, &Runner::setting, "setting KEY VALUE"},
     {"device", 2, 3, true, &Runner::device, "device os Android|iOS|other | device display|window|page W H"},
     {"ads", 1, kMany, true, &Runner::ads,
      "ads status TEXT | ads hold yes|no | ads banner W H | ads notice KEY=VALUE..."},
