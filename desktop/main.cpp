@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,14 +16,18 @@
 
 #include "app/app.h"
 #include "desktop/audio_output.h"
+#include "desktop/demo_ads.h"
+#include "desktop/demo_ads_view.h"
 #include "desktop/fullscreen.h"
 #include "desktop/sdl_device.h"
 #include "desktop/window_icon.h"
+#include "kit/art.h"
 #include "platform/command_line.h"
 #include "platform/file_assets.h"
 #include "platform/frame_pacer.h"
 #include "platform/launch_seed.h"
 #include "platform/letterbox.h"
+#include "platform/outside_input.h"
 #include "platform/pointer.h"
 #include "runtime/runtime.h"
 
@@ -121,7 +126,8 @@ class Frontend {
     // Returns false when the app should close.
     bool handle(const SDL_Event& e);
     InputSnapshot take_input() { return input_.take(); }
-    void present(const Surface& frame);
+    // `over` draws on top of the frame before it is shown.
+    void present(const Surface& frame, const std::function<void()>& over = {});
     bool needs_redraw() const { return redraw_; }
 
   private:
@@ -250,7 +256,7 @@ void Frontend::toggle_fullscreen() {
     redraw_ = true;
 }
 
-void Frontend::present(const Surface& frame) {
+void Frontend::present(const Surface& frame, const std::function<void()>& over) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (frame.width() == kScreenWidth && frame.height() == kScreenHeight) {
@@ -261,6 +267,7 @@ void Frontend::present(const Surface& frame) {
         const SDL_Rect dst{box.x, box.y, box.w, box.h};
         SDL_RenderCopy(renderer_, texture_.get(), nullptr, &dst);
     }
+    if (over) over();
     SDL_RenderPresent(renderer_);
     redraw_ = false;
 }
@@ -279,19 +286,48 @@ int64_t now_us() {
     return int64_t(ticks / per_second * 1'000'000 + ticks % per_second * 1'000'000 / per_second);
 }
 
-// Runs frames until the app ends, the window closes, or `frame_limit` frames have run.
-void run_loop(Game& game, Frontend& frontend, SdlDevice& device, std::optional<long> frame_limit) {
+// The advertising SDK the settings choose: the demonstration adverts with `ads=demo`, else none.
+struct Adverts {
+    NullAds none;
+    std::unique_ptr<DemoAds> demo;
+    std::unique_ptr<DemoAdsView> view;
+    AdsSdk* sdk = &none;
+
+    Adverts(const Settings& settings, const Device& device, SDL_Window* window, SDL_Renderer* renderer) {
+        const auto chosen = settings.get("ads");
+        if (chosen == "demo") {
+            demo = std::make_unique<DemoAds>(device);
+            view = std::make_unique<DemoAdsView>(*demo, window, renderer);
+            sdk = demo.get();
+        } else if (chosen && !chosen->empty()) {
+            std::fprintf(stderr, "tunas: no advert provider %s here; the app runs without adverts\n",
+                         in_quotes(*chosen).c_str());
+        }
+    }
+    bool covering() const { return demo && demo->covering(); }
+};
+
+// Runs frames until the app ends, the window closes, or `frame_limit` frames have run. While an advert
+// covers the app, the app waits beneath it, as it does on a phone.
+void run_loop(Game& game, Frontend& frontend, SdlDevice& device, Adverts& ads, std::optional<long> frame_limit) {
     FramePacer pacer(now_us());
     long frames = 0;
     bool running = !frame_limit || *frame_limit > 0;
+    const Font* font = game.font(kLatinFont);
     while (running) {
-        for (SDL_Event e; running && SDL_PollEvent(&e);) running = frontend.handle(e);
+        for (SDL_Event e; running && SDL_PollEvent(&e);)
+            if (e.type == SDL_QUIT || !ads.view || !ads.view->take(e)) running = frontend.handle(e);
         const int due = running ? pacer.due(now_us()) : 0;
         for (int i = 0; i < due && running; ++i) {
+            if (ads.covering()) continue;
             game.step(frontend.take_input());
+            if (ads.demo) ads.demo->tick();
             running = !game.ended() && !(frame_limit && ++frames >= *frame_limit);
         }
-        if (due > 0 || frontend.needs_redraw()) frontend.present(game.frame());
+        if (due > 0 || frontend.needs_redraw())
+            frontend.present(game.frame(), [&] {
+                if (ads.view) ads.view->draw(font);
+            });
         device.reap_openers();
         if (!running) break;
         const auto ms = Uint32((pacer.until_next(now_us()) + 999) / 1000);
@@ -329,16 +365,16 @@ int run(const LaunchOptions& options, const char* argv0) {
     FolderAssets assets(
         options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),
         [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
-    NullAds ads;
     SdlDevice device(window.get());
-    Game game(Platform{&assets, &ads, &device, options.settings});
+    Adverts ads(options.settings, device, window.get(), renderer.get());
+    Game game(Platform{&assets, ads.sdk, &device, options.settings});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
     device.attach(game);
     install_app(game);
     AudioOutput audio(game.mixer());  // closed before the game goes: its callback reads the mixer
     game.start(kFirstScreen);
-    run_loop(game, frontend, device, options.frames);
+    run_loop(game, frontend, device, ads, options.frames);
     return 0;
 }
 
