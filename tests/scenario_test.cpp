@@ -95,6 +95,11 @@ struct Case {
     const char* output;  // a line (part) it must print; with failures, the first failure's
 };
 
+// Named in test reports by what it tries, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class Steps : public testing::TestWithParam<Case> {};
 
 TEST_P(Steps, PassOrFailAsTheyShould) {
