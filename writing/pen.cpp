@@ -123,7 +123,7 @@ public:
     }
     void on_draw(Game& g, Canvas& c) override {
         if (ink_.empty()) paint(g, {0, 0, g.screen().width, g.screen().height});
-        c.draw_surface(ink_, {0, 0});
+        c.copy_surface(ink_);  // opaque: paper all over
     }
     const PackedEntities* packed() const override { return &store_; }
 

@@ -1,6 +1,7 @@
 // The colouring book in the browser: a stroke painted with the mouse shows on the canvas where it was
 // drawn; pictures named by "i=" come from this site only, and a missing one leaves the placeholder sheet;
-// the print button prints through the browser only when the page's configuration asks for it.
+// the print button prints through the browser only when the page's configuration asks for it; undo takes
+// strokes back.
 import { DESKTOP, check, entity, openApp, tap, waitScreen, walk } from './lib.mjs';
 
 // Opens the app with the query and walks into the colouring book as far as it goes by itself.
@@ -60,6 +61,39 @@ export const tests = [
         }
         const away = await pixel(page, 430, 360);
         check(same(away, [255, 255, 255]), `away from the stroke the page is ${away}, not white`);
+        check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'undo takes back the last stroke and then the one before',
+    async run(browser) {
+      const { context, page, errors } = await openPage(browser);
+      try {
+        const drag = async (from, to) => {
+          const [x0, y0] = await onPage(page, ...from);
+          const [x1, y1] = await onPage(page, ...to);
+          await page.mouse.move(x0, y0);
+          await page.mouse.down();
+          await page.waitForTimeout(50);
+          await page.mouse.move(x1, y1);
+          await page.waitForTimeout(50);
+          await page.mouse.up();
+          await page.waitForTimeout(100);
+        };
+        await drag([60, 100], [200, 100]);
+        await drag([100, 60], [100, 200]);
+        const ink = [43, 42, 41], white = [255, 255, 255];
+        check(same(await pixel(page, 100, 150), ink), 'the second stroke did not show');
+        await tap(page, 'HUDbtn_undo');
+        await page.waitForTimeout(100);
+        check(same(await pixel(page, 100, 150), white), 'undo left the second stroke');
+        check(same(await pixel(page, 150, 100), ink), 'undo took the first stroke too');
+        await tap(page, 'HUDbtn_undo');
+        await page.waitForTimeout(100);
+        check(same(await pixel(page, 150, 100), white), 'a second undo left the first stroke');
         check(errors.length === 0, `page errors: ${errors.join('; ')}`);
       } finally {
         await context.close();
