@@ -322,6 +322,7 @@ class Runner {
     // A configuration value, as --set KEY=VALUE gives it.
     Problem setting(const Words& w) {
         if (app_.started()) return "settings come before the app starts";
+        if (w[1].empty()) return "a setting needs a key";
         g().settings_before_start().values[w[1]] = w[2];
         return {};
     }

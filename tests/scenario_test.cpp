@@ -261,6 +261,13 @@ const Case kCases[] = {
     {"device os unknown", "device os Windows\n", {}, 1, "no OS type Windows"},
     {"device size bad", "device window 0 390\n", {}, 1, "cannot read the size 0 390"},
     {"param", "param 2 mde=1\nstart lvlMaster\n", {}, 0, ""},
+    {"setting", "setting bucket_mode 2\nstart rm_main\n", {}, 0, ""},
+    {"setting without a key", "setting \"\" 2\n", {}, 1, "a setting needs a key"},
+    {"setting after start",
+     "start rm_main\nsetting bucket_mode 2\n",
+     {},
+     1,
+     "settings come before the app starts"},
     {"param after start",
      "start rm_main\nparam 1 mde=1\n",
      {},
@@ -296,7 +303,7 @@ TEST(Scenario, DeviceAndLaunchStepsReachTheApp) {
     HeadlessApp app(assets);
     std::istringstream in(
         "device os Android\ndevice display 1920 1080\ndevice window 800 450\ndevice page 1366 600\n"
-        "param 2 p=cat.png\nads banner 728 90\n");
+        "param 2 p=cat.png\nsetting bucket_size 3\nads banner 728 90\n");
     std::ostringstream out;
     EXPECT_EQ(run_scenario(app, in, "t", out).failed, 0) << out.str();
     Device& d = app.game().device();
@@ -307,6 +314,7 @@ TEST(Scenario, DeviceAndLaunchStepsReachTheApp) {
     EXPECT_EQ(d.page_width(), 1366);
     EXPECT_EQ(d.page_height(), 600);
     EXPECT_EQ(app.game().settings().launch_parameters, (std::vector<std::string>{"", "p=cat.png"}));
+    EXPECT_EQ(app.game().settings().get("bucket_size"), "3");
     EXPECT_EQ(app.game().ads().banner_width(), 728);
 }
 
