@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 // The decoder is compiled here, once. Its allocations go through a heap of our own (below) that caps what
 // one file may take and frees what the decoder forgets on its error paths. Its code trips GCC's flow
@@ -277,8 +279,9 @@ std::optional<Clip> decode_wav(std::span<const uint8_t> b) {
 
 // ---- OGG Vorbis ----
 
-// The decoder trusts the lengths in a file's comment header and crashes on some damaged ones, so that header
-// is checked first. It is the packet that starts on the second page and may run on over further pages.
+// The decoder trusts the lengths in a file's comment header and crashes on some damaged ones, and it turns
+// some codebook sizes of the setup header into whole numbers without a range check; both headers are checked
+// first. They are the packets that start on the second page and may run on over further pages.
 struct OggPage {
     uint8_t flags;
     std::span<const uint8_t> lacing, body;
@@ -297,9 +300,11 @@ std::optional<OggPage> ogg_page_at(std::span<const uint8_t> b, size_t at) {
     return OggPage{b[at + 5], lacing, b.subspan(at + 27 + segments, body)};
 }
 
-std::optional<std::vector<uint8_t>> ogg_comment_packet(std::span<const uint8_t> b) {
+// The packets from the second page on, up to `count` of them; nullopt when the pages are broken.
+std::optional<std::vector<std::vector<uint8_t>>> ogg_header_packets(std::span<const uint8_t> b, size_t count) {
     const auto first = ogg_page_at(b, 0);
     if (!first) return std::nullopt;
+    std::vector<std::vector<uint8_t>> packets;
     std::vector<uint8_t> packet;
     for (size_t at = first->size();;) {
         const auto page = ogg_page_at(b, at);
@@ -309,7 +314,9 @@ std::optional<std::vector<uint8_t>> ogg_comment_packet(std::span<const uint8_t> 
             const auto segment = page->body.subspan(offset, l);
             packet.insert(packet.end(), segment.begin(), segment.end());
             offset += l;
-            if (l < 255) return packet;
+            if (l == 255) continue;
+            packets.push_back(std::exchange(packet, {}));
+            if (packets.size() == count) return packets;
         }
         at += page->size();
     }
@@ -337,10 +344,90 @@ bool comment_header_fits(std::span<const uint8_t> p) {
     return true;
 }
 
+// Reads a packet's bits, lowest first, as the codec packs them.
+class BitReader {
+public:
+    explicit BitReader(std::span<const uint8_t> p) : p_(p) {}
+    std::optional<uint32_t> read(int n) {
+        if (size_t(n) > p_.size() * 8 - at_) return std::nullopt;
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i, ++at_) v |= uint32_t(p_[at_ >> 3] >> (at_ & 7) & 1) << i;
+        return v;
+    }
+    bool skip(uint64_t n) {
+        if (n > p_.size() * 8 - at_) return false;
+        at_ += size_t(n);
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> p_;
+    size_t at_ = 0;
+};
+
+int bit_length(uint32_t v) { return v ? 32 - std::countl_zero(v) : 0; }
+
+// The decoder's own count of a lookup-1 codebook's values, in its own floating-point steps, each checked
+// to fit a whole number before it is converted; nullopt when one would not.
+std::optional<int> lookup1_values(uint32_t entries, uint32_t dim) {
+    const auto whole = [](double v) -> std::optional<int> {
+        if (!(v > -2147483648.0 && v < 2147483648.0)) return std::nullopt;
+        return int(v);
+    };
+    const float l = float(std::log(double(float(entries))));
+    auto r = whole(std::floor(std::exp(double(l / float(dim)))));
+    if (!r) return std::nullopt;
+    const auto above = whole(std::floor(std::pow(double(float(*r) + 1), double(dim))));
+    if (!above) return std::nullopt;
+    if (int64_t(*above) <= int64_t(entries)) ++*r;
+    if (!whole(std::floor(std::pow(double(float(*r)), double(dim))))) return std::nullopt;
+    return r;
+}
+
+bool setup_header_fits(std::span<const uint8_t> p) {
+    if (p.size() < 7 || p[0] != 5 || std::memcmp(&p[1], "vorbis", 6) != 0) return false;
+    BitReader bits(p.subspan(7));
+    const auto codebooks = bits.read(8);
+    if (!codebooks) return false;
+    for (uint32_t c = 0; c <= *codebooks; ++c) {
+        const auto sync = bits.read(24), dim = bits.read(16), entries = bits.read(24), ordered = bits.read(1);
+        if (sync != 0x564342u || !dim || !entries || !ordered) return false;
+        if (!*ordered) {
+            const auto sparse = bits.read(1);
+            if (!sparse) return false;
+            for (uint32_t e = 0; e < *entries; ++e) {
+                const auto used = *sparse ? bits.read(1) : std::optional<uint32_t>(1);
+                if (!used || (*used && !bits.read(5))) return false;
+            }
+        } else {
+            const auto first_length = bits.read(5);
+            if (!first_length) return false;
+            for (uint32_t e = 0, length = *first_length + 1; e < *entries; ++length) {
+                const auto run = bits.read(bit_length(*entries - e));
+                if (!run || length >= 32 || *run > *entries - e) return false;
+                e += *run;
+            }
+        }
+        const auto type = bits.read(4);
+        if (!type || *type > 2) return false;
+        if (*type == 0) continue;
+        const auto minimum = bits.read(32), delta = bits.read(32), value_bits = bits.read(4), sequence = bits.read(1);
+        if (!minimum || !delta || !value_bits || !sequence) return false;
+        uint64_t values = uint64_t(*entries) * *dim;
+        if (*type == 1) {
+            const auto n = lookup1_values(*entries, *dim);
+            if (!n || *n < 0) return false;
+            values = uint64_t(*n);
+        }
+        if (!bits.skip(values * (*value_bits + 1))) return false;
+    }
+    return true;
+}
+
 std::optional<Clip> decode_ogg(std::span<const uint8_t> b) {
     if (b.size() > size_t(INT_MAX)) return std::nullopt;
-    const auto comments = ogg_comment_packet(b);
-    if (!comments || !comment_header_fits(*comments)) return std::nullopt;
+    const auto headers = ogg_header_packets(b, 2);
+    if (!headers || !comment_header_fits((*headers)[0]) || !setup_header_fits((*headers)[1])) return std::nullopt;
     VorbisHeap heap;  // outlives the decoder
     int error = 0;
     std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> v(

@@ -40,11 +40,28 @@ void append_bytes(void* ctx, void* data, int size) {
     out->insert(out->end(), p, p + size);
 }
 
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The decoder copies a first image-data chunk that is empty into a buffer it has not made yet, which is
+// undefined behaviour; no encoder writes one, so such a file is refused as broken.
+bool png_starts_with_empty_data(std::span<const uint8_t> b) {
+    constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 8 || std::memcmp(b.data(), kSignature, 8) != 0) return false;
+    for (size_t at = 8; b.size() - at >= 12;) {
+        const uint32_t length = be32(&b[at]);
+        if (std::memcmp(&b[at + 4], "IDAT", 4) == 0) return length == 0;
+        if (length > b.size() - at - 12) return false;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<Surface> decode_image(std::span<const uint8_t> bytes, int max_side) {
     max_side = std::min(max_side, kMaxImageSide);
     if (bytes.empty() || bytes.size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
+    if (png_starts_with_empty_data(bytes)) return std::nullopt;
     const int len = int(bytes.size());
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n)) return std::nullopt;

@@ -665,12 +665,18 @@ TEST(CanvasImages, DecodeRejectsBrokenData) {
     for (size_t at : {16u, 20u}) {
         too_big[at] = 0, too_big[at + 1] = 0, too_big[at + 2] = 0x23, too_big[at + 3] = 0x28;
     }
+    // An empty image-data chunk before the real one (length 0, "IDAT", its CRC-32), after the 33 bytes of
+    // signature and header: the decoder would copy it to a buffer it has not made yet.
+    std::vector<uint8_t> empty_data_first = png;
+    const uint8_t empty_idat[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+    empty_data_first.insert(empty_data_first.begin() + 33, std::begin(empty_idat), std::end(empty_idat));
     const std::vector<std::vector<uint8_t>> cases{
         {},
         {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
         std::vector<uint8_t>(png.begin(), png.begin() + 8),                      // signature only
         std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)),  // cut in the middle
         too_big,
+        empty_data_first,
     };
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_FALSE(decode_image(cases[i])) << "case " << i;
     EXPECT_TRUE(decode_image(png));

@@ -532,6 +532,8 @@ TEST(MixerDecode, BadInputGivesNothing) {
         {"data chunk of 4 GiB", huge_data},
         {"OggS garbage", ogg_garbage},
         {"OGG cut inside its headers", ogg_cut},
+        // A codebook of 1 value in each of many dimensions: its value count overflows a whole number.
+        {"OGG codebook whose value count overflows", read_fixture("codebook_values_overflow.ogg")},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
     };
     for (const auto& c : cases) EXPECT_FALSE(decode_clip(c.bytes)) << c.what;
