@@ -1,17 +1,22 @@
 // tunas-headless: runs scenario scripts against the real app with no window.
 //   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...   (SCRIPT may be -, stdin)
 //   tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]   every screen (or those named) on one picture
+//   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N] [--max-rss-mb N]
+//                                                                random input for FRAMES frames, checked each frame
 // --config and --set are read as the desktop app reads them. Prints one line per failed expectation and
 // ends with "N passed, N failed"; exits 1 on any failure, 2 when the command line is refused.
 
+#include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "headless/contact_sheet.h"
 #include "headless/scenario.h"
+#include "headless/soak.h"
 #include "platform/command_line.h"
 #include "platform/outside_input.h"
 
@@ -22,11 +27,21 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
     "       tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]\n"
+    "       tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N]\n"
+    "                      [--max-rss-mb N]\n"
     "SCRIPT may be - for standard input.\n";
 
 int usage(const std::string& why) {
     std::cerr << "tunas-headless: " << why << "\n" << kUsage;
     return kUsageError;
+}
+
+// A whole number from 1 to 10^12, for the soak's options.
+std::optional<int64_t> soak_number(const std::string& text) {
+    int64_t v = 0;
+    const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || at != text.data() + text.size() || v < 1 || v > 1'000'000'000'000) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -36,8 +51,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> app_args, scripts;
     std::string sheet;
     bool only_scripts = false;
+    std::optional<tunas::SoakOptions> soak;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--soak" || arg == "--seed" || arg == "--max-rss-mb") {
+            if (!soak) soak.emplace();
+            const auto n = i + 1 < argc ? soak_number(argv[++i]) : std::nullopt;
+            if (!n) return usage(arg + " needs a whole number from 1");
+            if (arg == "--soak") soak->frames = *n;
+            if (arg == "--seed") soak->seed = uint64_t(*n);
+            if (arg == "--max-rss-mb") soak->max_rss_mb = *n;
+            continue;
+        }
         const bool takes_value = arg == "--assets" || arg == "--config" || arg == "--set" || arg == "--sheet";
         if (only_scripts || arg == "-" || arg.empty() || arg[0] != '-') {
             scripts.push_back(arg);
@@ -64,6 +89,12 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(assets, ec)) {
         std::cerr << "tunas-headless: no assets folder at " << tunas::in_quotes(assets) << "\n";
         return kUsageError;
+    }
+    if (soak) {
+        if (soak->frames == 0 || !scripts.empty() || !sheet.empty()) return usage("--soak FRAMES runs alone");
+        soak->assets = assets;
+        soak->settings = parsed.value->settings;
+        return tunas::run_soak(*soak, std::cout);
     }
     if (!sheet.empty()) return tunas::write_png(tunas::contact_sheet(assets, scripts), sheet) ? 0 : 1;
     if (scripts.empty()) return usage("no script named");
