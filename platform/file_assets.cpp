@@ -49,6 +49,10 @@ uint32_t crc32(std::span<const uint8_t> bytes) {
     return c ^ 0xffffffffu;
 }
 
+bool matches(const ManifestEntry& entry, std::span<const uint8_t> bytes) {
+    return bytes.size() == entry.size && crc32(bytes) == entry.crc;
+}
+
 std::optional<Manifest> parse_manifest(std::string_view text) {
     Manifest m;
     while (!text.empty()) {
@@ -98,7 +102,7 @@ std::optional<std::vector<uint8_t>> FolderAssets::read(const std::string& path) 
     auto bytes = read_bytes((fs::path(root_) / path).string());
     // A file the app looks for and the folder never had is no fault; a listed one gone missing is.
     if (!bytes.value) return listed ? refuse(path, bytes.error) : std::nullopt;
-    if (listed && (bytes.value->size() != listed->size || crc32(*bytes.value) != listed->crc))
+    if (listed && !matches(*listed, *bytes.value))
         return refuse(path, "damaged: it differs from the folder's " + std::string(kManifestFile));
     return std::move(bytes.value);
 }

@@ -29,6 +29,8 @@ using Manifest = std::map<std::string, ManifestEntry, std::less<>>;
 std::optional<Manifest> parse_manifest(std::string_view text);
 // CRC-32 as zlib and PNG compute it.
 uint32_t crc32(std::span<const uint8_t> bytes);
+// Whether the bytes are the file the entry describes.
+bool matches(const ManifestEntry& entry, std::span<const uint8_t> bytes);
 
 class FolderAssets : public AssetSource {
   public:
@@ -40,6 +42,7 @@ class FolderAssets : public AssetSource {
     std::optional<std::vector<uint8_t>> read(const std::string& path) override;
     const std::string& root() const { return root_; }
     bool has_manifest() const { return manifest_.has_value(); }
+    const std::optional<Manifest>& manifest() const { return manifest_; }
 
   private:
     std::optional<std::vector<uint8_t>> refuse(const std::string& path, const std::string& why);
