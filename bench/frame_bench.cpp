@@ -62,6 +62,22 @@ BENCHMARK_CAPTURE(Frame, letter_cards, "rm_huruf_manual");
 BENCHMARK_CAPTURE(Frame, arabic_letter_cards, "rm_hijaiyah_manual");
 BENCHMARK_CAPTURE(Frame, arabic_letter_quiz, "rm_hijaiyah_tanya");
 BENCHMARK_CAPTURE(Frame, song_list, "rm_menu1");
+
+// A quiz left alone until its time runs out: the message stays open over it for as long as the child
+// leaves it, so its frames must cost no more than the quiz's own.
+void QuizTimeOutFrame(benchmark::State& state) {
+    tunas::HeadlessApp app(tunas::default_assets_folder());
+    app.start("rm_huruf_tanya");
+    for (int i = 0; i < 10 * 60 * 60 && !app.game().message_open(); ++i) app.frames(1);
+    if (!app.game().message_open()) state.SkipWithError("the quiz never ran out of time");
+    const double copy = full_frame_copy_seconds();
+    const auto t0 = Clock::now();
+    for (auto _ : state) app.frames(1);
+    const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    state.counters["full_copies"] = frame / copy;
+    state.counters["copy_us"] = copy * 1e6;
+}
+BENCHMARK(QuizTimeOutFrame)->Name("Frame/quiz_time_out_message");
 BENCHMARK_CAPTURE(Frame, tracing_page, "rm_hal_2");
 BENCHMARK_CAPTURE(Frame, more_apps, "rm_aplikasi");
 BENCHMARK_CAPTURE(Frame, parental_gate, "rm_aplikasi", "o_sub_1");

@@ -429,28 +429,42 @@ bool Game::message_takes_input() {
     return true;
 }
 
-void Game::draw_messages(Canvas& c) {
-    if (messages_.empty()) return;
+// The message box is drawn once into a picture of its own and only laid over the screen each frame: its
+// rounded, smoothed shapes cost many frames' worth of copying, and it may stay open for as long as the
+// child leaves it.
+const Picture& Game::message_picture() {
+    if (!message_picture_.frames.empty() && message_picture_text_ == messages_.front()) return message_picture_;
+    constexpr Vec2 kAt{kMessagePanel.x, kMessagePanel.y};
+    constexpr Vec2 kShadow{8, 10};
+    Surface s(int(kMessagePanel.w + kShadow.x), int(kMessagePanel.h + kShadow.y));
+    Canvas c(s);
     c.set_smooth_shapes(true);
-    c.fill_rect({0, 0, double(screen_surface_.width()), double(screen_surface_.height())}, {0, 0, 0, 255},
-                0.35);
-    const Rect shadow{kMessagePanel.x + 8, kMessagePanel.y + 10, kMessagePanel.w, kMessagePanel.h};
-    c.fill_round_rect(shadow, 40, {0, 0, 0, 255}, 0.25);
-    c.fill_round_rect(kMessagePanel, 40, {255, 251, 235, 255});
+    const auto local = [&](Vec2 p) { return Vec2{p.x - kAt.x, p.y - kAt.y}; };
+    c.fill_round_rect({kShadow.x, kShadow.y, kMessagePanel.w, kMessagePanel.h}, 40, {0, 0, 0, 255}, 0.25);
+    c.fill_round_rect({0, 0, kMessagePanel.w, kMessagePanel.h}, 40, {255, 251, 235, 255});
     if (const Font* f = message_font_.empty() ? nullptr : font(message_font_)) {
         TextStyle st;
         st.size = 44;
         st.halign = HAlign::centre;
         st.valign = VAlign::middle;
         st.colour = {60, 52, 110, 255};
-        c.draw_text(*f, messages_.front(), {640, 290}, st);
+        c.draw_text(*f, messages_.front(), local({640, 290}), st);
     }
     // The close button: a green disc with a white tick.
-    c.fill_disc(kMessageButton, kMessageButtonRadius, {76, 175, 80, 255});
-    c.draw_line({612, 457}, {634, 478}, 14, {255, 255, 255, 255});
-    c.draw_line({630, 480}, {670, 434}, 14, {255, 255, 255, 255});
-    c.fill_disc({632, 479}, 7, {255, 255, 255, 255});
-    c.set_smooth_shapes(false);
+    c.fill_disc(local(kMessageButton), kMessageButtonRadius, {76, 175, 80, 255});
+    c.draw_line(local({612, 457}), local({634, 478}), 14, {255, 255, 255, 255});
+    c.draw_line(local({630, 480}), local({670, 434}), 14, {255, 255, 255, 255});
+    c.fill_disc(local({632, 479}), 7, {255, 255, 255, 255});
+    message_picture_ = Picture::single(std::move(s));
+    message_picture_text_ = messages_.front();
+    return message_picture_;
+}
+
+void Game::draw_messages(Canvas& c) {
+    if (messages_.empty()) return;
+    c.fill_rect({0, 0, double(screen_surface_.width()), double(screen_surface_.height())}, {0, 0, 0, 255},
+                0.35);
+    c.draw_picture(message_picture(), 0, {kMessagePanel.x, kMessagePanel.y});
 }
 
 // Whether a backdrop covers the whole screen with opaque pixels, so the frame need not be cleared first.

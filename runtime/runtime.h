@@ -345,6 +345,7 @@ private:
     void draw();
     void draw_backdrop(Canvas& c);
     void draw_messages(Canvas& c);
+    const Picture& message_picture();
     bool covers_screen(const Picture& p);
     bool message_takes_input();
     template <class F>
@@ -389,6 +390,8 @@ private:
     size_t distinct_calls_ = 0;
     size_t calls_forgotten_ = 0;
     std::vector<std::string> messages_;
+    Picture message_picture_;  // the first message's box, drawn once
+    std::string message_picture_text_;
     Surface screen_surface_;
     std::vector<DrawnText> texts_;
     std::map<std::string, Picture, std::less<>> pictures_;
