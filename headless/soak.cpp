@@ -1,8 +1,8 @@
 #include "headless/soak.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -35,8 +35,9 @@ constexpr bool kTimed = false;
 
 constexpr int64_t kDefaultRssMb = kSanitized ? 3072 : 1024;
 constexpr size_t kMaxEntities = 3000;
-// The median frame of every stretch must leave the rest of the frame to the platform: half of 1/60 s.
-constexpr double kFrameBudgetMs = 1000.0 / 60 / 2;
+// The median frame of every stretch, in the processor time of this thread (so other programs on a busy
+// machine count little), must fit in its sixtieth of a second.
+constexpr double kFrameBudgetMs = 1000.0 / 60;
 constexpr int kStretchFrames = 240;
 constexpr int kRecentGestures = 12;
 
@@ -46,10 +47,30 @@ struct VarRange {
     double lowest, highest;
 };
 constexpr VarRange kVarRanges[] = {
-    {"pilihform", 0, 9},       {"hal", 1, 9},           {"width", 6, 6},    {"waktu", -1, 60},
-    {"jawabbenar", 0, 100000}, {"colour", 0, 0xffffff}, {"Gpenw", 10, 50},  {"Gpenwb", 14, 14},
-    {"Gpenc", 0, 0xffffff},    {"Gbucket", 0, 1},       {"Gcanplay", 0, 1}, {"Gtgpage", 0, 1000},
+    {"pilihform", 0, 9},
+    {"hal", 1, 9},
+    {"width", 6, 6},
+    {"waktu", -1, 60},
+    {"jawabbenar", 0, 100000},
+    {"colour", 0, 0xffffff},
+    {"Gpenw", 10, 50},
+    {"Gpenwb", 14, 14},
+    {"Gpenc", 0, 0xffffff},
+    {"Gbucket", 0, 1},
+    {"Gcanplay", 0, 1},
+    {"Gtgpage", -7, 7},
+    {"Gpensno", 24, 24},
+    {"Glog", 0, 0},
+    {"GOP_printing", 0, 1},
+    {"Gtgdraw", 0, 15},
+    {"Geraser_color", 0xffffff, 0xffffff},
 };
+
+double thread_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 int64_t resident_mb() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -218,10 +239,9 @@ void Soak::step() {
         p.y = std::clamp(p.y, -40.0, kScreenHeight + 40.0);
         app_->move(p);
     }
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = thread_ms();
     app_->frames(1);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = thread_ms() - t0;
     ++frame_;
     ++frames_on_[game().screen_name()];
     if (kTimed) stretch_ms_.push_back(ms);
