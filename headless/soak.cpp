@@ -154,7 +154,8 @@ void Soak::jump() {
     const auto& pick = served[size_t(walk_.range(0, std::min(5, int(served.size()) - 1)))].second;
     note("opens " + pick);
     game().go_to_screen(pick);
-    until_jump_ = walk_.range(30, 300);
+    // Now and then a long stay, so that a quiz runs out of time under the child's taps.
+    until_jump_ = walk_.range(0, 19) == 0 ? walk_.range(1000, 4200) : walk_.range(30, 300);
 }
 
 // Chooses what the child does next: taps, drags, long holds, the wheel and middle button, keys, waiting,
@@ -204,8 +205,8 @@ void Soak::next_gesture() {
     } else if (what < 83) {
         app_->key_release();
         note("releases a key");
-    } else if (what < 90) {  // waits; now and then long enough for a quiz to run out of time
-        gesture_left_ = walk_.range(0, 9) == 0 ? walk_.range(600, 4200) : walk_.range(5, 300);
+    } else if (what < 90) {  // waits; rarely long enough for a quiz to run out of time
+        gesture_left_ = walk_.range(0, 39) == 0 ? walk_.range(600, 4200) : walk_.range(5, 300);
         note("waits " + std::to_string(gesture_left_) + " frames");
     } else if (what < 95) {
         FakeAds& ads = app_->ads();
