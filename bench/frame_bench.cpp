@@ -158,3 +158,79 @@ void ColouringDrag(benchmark::State& state) {
 BENCHMARK(ColouringDrag)->Name("Frame/colouring_drag");
 
 }  // namespace
+
+namespace {
+
+// The colouring page with the fill bucket (mode 2) at grid spacing `gap`, the first picture chosen.
+std::unique_ptr<tunas::HeadlessApp> bucket_page(int gap) {
+    tunas::Settings s;
+    s.values = {{"bucket_mode", "2"}, {"bucket_size", std::to_string(gap)}};
+    auto app = std::make_unique<tunas::HeadlessApp>(tunas::default_assets_folder(), s);
+    app->start("rm_main");
+    app->game().go_to_screen("lvlMaster");
+    app->frames(3);
+    app->tap(*app->centre_of("HUD_btnLevel"));
+    app->frames(9);  // up to the frame before the pre-scan's first column
+    return app;
+}
+
+void report(benchmark::State& state, double seconds) {
+    state.counters["ms"] = seconds * 1e3;
+    state.counters["of_frame_budget"] = seconds * 60;
+    state.counters["full_copies"] = seconds / full_frame_copy_seconds();
+}
+
+// One frame of the pre-scan: a grid column read back from the frame shown, with the frame itself.
+void BucketPreScanFrame(benchmark::State& state) {
+    auto app = bucket_page(4);
+    double total = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (app->vars().Gcanplay == 1 && n > 0) app = bucket_page(4);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        app->frames(1);
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        ++n;
+    }
+    report(state, total / double(n));
+}
+BENCHMARK(BucketPreScanFrame)->Name("Bucket/prescan_frame")->Iterations(300);
+
+// One fill as large as a fill gets: outside the picture, where it stops at 19000 points.
+void BucketFill(benchmark::State& state) {
+    const int gap = int(state.range(0));
+    auto app = bucket_page(gap);
+    app->frames(2000 / gap);  // the pre-scan
+    app->tap(*app->centre_of("Bucket"));
+    tunas::Entity* swatch = app->game().all("Bucket_Colors")[12];
+    const tunas::Vec2 on_swatch = swatch->drawn_bounds()->centre();
+    double total = 0, plain = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app->tap(on_swatch);  // a swatch makes the whole page fillable again
+        app->press({60, 40});
+        app->frames(1);
+        app->release();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        app->frames(1);  // the fill runs in the frame after the press
+        const auto t1 = Clock::now();
+        app->frames(1);  // and a frame without one, to tell the fill from the frame
+        total += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(Clock::now() - t1).count();
+        ++n;
+    }
+    // The fill alone: the frame it ran in, less a frame of the same page without it.
+    report(state, (total - plain) / double(n));
+    state.counters["frame_ms"] = total / double(n) * 1e3;
+    tunas::EntityFields fields;
+    app->game().first("Paper")->list_fields(fields);
+    for (const auto& f : fields)
+        if (f.name == "counter") state.counters["points"] = f.value;
+}
+BENCHMARK(BucketFill)->Name("Bucket/full_page_fill")->Arg(4)->Arg(2);
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The fill bucket: the button with its pre-scan of the displayed page, the swatches, and the grid fill.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "colouring/paper.h"
@@ -77,56 +78,126 @@ void Paper::prepare_grid(Game& g) {
 
 // ---- The fill
 
+namespace {
+
+constexpr int kPacedPointLimit = 35000;  // mode 3
+constexpr int kPointsPerRun = 100;       // mode 3
+
+bool on_bucket_control(Game& g, Vec2 p) {
+    for (const char* kind : {"Bucket", "Bucket_Colors", "HUDbtn_undo"})
+        for (Entity* e : g.all(kind))
+            if (shown_and_under(*e, p)) return true;
+    return false;
+}
+
+}  // namespace
+
 void Paper::on_press_anywhere(Game& g) {
     paper_.restore(g);
     AppState& s = state(g);
     if (s.Gbucket != 1 || s.Gcanplay != 1) return;
     // A tap on the bucket button, a swatch or undo is meant for the button, not the picture beneath it.
     const Vec2 p = g.input().pointer;
-    for (const char* kind : {"Bucket", "Bucket_Colors", "HUDbtn_undo"})
-        for (Entity* e : g.all(kind))
-            if (shown_and_under(*e, p)) return;
+    if (on_bucket_control(g, p)) return;
     s.Gcanplay = 0;
-    if (s.Gconfig_bucket == 2) set_timer(5, 1);
+    switch (s.Gconfig_bucket) {
+        case 1:
+            set_timer(4, 1);
+            break;
+        case 2:
+            set_timer(5, 1);
+            break;
+        case 3:
+            seed(g, p, displayed_pixel(g, p.x, p.y));
+            set_timer(6, 1);
+            for (Entity* b : g.all("Bucket")) b->set_timer(9, kFrameRate / 10);
+            break;
+        default:
+            break;
+    }
 }
 
 void Paper::on_timer(Game& g, int t) {
-    if (t == 5) run_fill(g);
+    const Vec2 p = g.input().pointer;
+    if (t == 5) {
+        // The press is judged by the colours the pre-scan recorded; outside the scanned area the point
+        // it is clamped to stands in for it.
+        const auto pressed = colour_at(int(std::floor(p.x)), int(std::floor(p.y)));
+        const Vec2 s = seed(g, p, 0);
+        old_c = pressed ? *pressed : colour_at(int(s.x), int(s.y)).value_or(0);
+        const bool go = old_c != 0 && p.y < state(g).Gborder_D;
+        spread(g, go ? kPointLimit : 0, [&](int x, int y) {
+            const auto c = colour_at(x, y);
+            return c && (*c == old_c || !greyish(*c));
+        });
+        finish(g, false);
+    } else if (t == 4) {
+        seed(g, p, paper_.colour_at(g, int(std::floor(p.x)), int(std::floor(p.y))));
+        spread(g, kPointLimit, [&](int x, int y) { return paper_.colour_at(g, x, y) == old_c; });
+        finish(g, true);
+    } else if (t == 6) {
+        // A hundred points a frame, painted as they are reached: what was just filled counts as fillable.
+        const int limit = std::min(kPacedPointLimit, counter + kPointsPerRun);
+        spread(
+            g, limit,
+            [&](int x, int y) {
+                const uint32_t c = paper_.colour_at(g, x, y);
+                return c == old_c || c == new_c;
+            },
+            true);
+        const bool more = !qx.empty() && qx.size() < kQueueLimit && counter < kPacedPointLimit;
+        if (more && state(g).Gbucket == 1)
+            set_timer(6, 1);
+        else
+            finish(g, true);
+    }
 }
 
-void Paper::run_fill(Game& g) {
-    AppState& s = state(g);
-    const Vec2 p = g.input().pointer;
+// The seed: the pressed point clamped into the fill area and snapped to the grid, the only point queued.
+Vec2 Paper::seed(Game& g, Vec2 p, uint32_t seed_colour) {
+    const AppState& s = state(g);
     const int gap = fgap = std::max(s.Gfgap, 1);
     const int L = s.Gborder_L, R = s.Gborder_R, U = s.Gborder_U, D = s.Gborder_D;
     const double mx = std::clamp(p.x, double(L), double(R)), my = std::clamp(p.y, double(U), double(D));
     const int sx = L + int(std::floor((mx - L) / gap)) * gap, sy = U + int(std::floor((my - U) / gap)) * gap;
-    // Outside the scanned area the point the press is clamped to stands in for it.
-    const auto seed_colour = colour_at(int(std::floor(p.x)), int(std::floor(p.y)));
-    old_c = seed_colour ? *seed_colour : colour_at(sx, sy).value_or(0);
+    old_c = seed_colour;
     new_c = s.Gpenc;
     paper_.history().begin(true);
     qx.clear(), qy.clear();
     qx.push_back(sx), qy.push_back(sy);
     counter = 0;
-    std::vector<Vec2> discs;
-    auto flag = [&](int x, int y) -> uint8_t* {
-        const int i = (x - L) / gap, j = (y - U) / gap;
-        if (i < 0 || j < 0 || i >= mat_cols || j >= mat_rows) return nullptr;
-        return &mat[size_t(j) * size_t(mat_cols) + size_t(i)];
-    };
+    if (mat.empty()) reset_mat(g);
+    return {double(sx), double(sy)};
+}
+
+// Takes points from the queue until it empties or reaches 900 points, or `limit` points have been taken:
+// each point that passes gets a disc of radius g and offers its neighbours strictly inside the bounds.
+// Discs are painted at the end, so every point is judged by the page as it was when the fill began,
+// unless `paint_as_reached`.
+void Paper::spread(Game& g, int limit, const std::function<bool(int, int)>& passes, bool paint_as_reached) {
+    const AppState& s = state(g);
+    const int gap = fgap;
+    const int L = s.Gborder_L, R = s.Gborder_R, U = s.Gborder_U, D = s.Gborder_D;
+    const Rgba colour = from_colour_number(new_c);
+    PaperLayer::GridHits hits;
+    hits.cols = mat_cols, hits.rows = mat_rows, hits.x0 = L, hits.y0 = U, hits.gap = gap;
+    hits.hit.assign(mat.size(), 0);
     auto offer = [&](int x, int y) {
-        if (uint8_t* f = flag(x, y); f && *f == 1) {
-            *f = 0;
-            qx.push_back(x), qy.push_back(y);
-        }
+        const int i = (x - L) / gap, j = (y - U) / gap;
+        if (i < 0 || j < 0 || i >= mat_cols || j >= mat_rows) return;
+        uint8_t& f = mat[size_t(j) * size_t(mat_cols) + size_t(i)];
+        if (f != 1) return;
+        f = 0;
+        qx.push_back(x), qy.push_back(y);
     };
-    while (!qx.empty() && qx.size() < kQueueLimit && counter < kPointLimit && old_c != 0 && p.y < D) {
+    while (!qx.empty() && qx.size() < kQueueLimit && counter < limit) {
         const int tx = qx.front(), ty = qy.front();
         qx.pop_front(), qy.pop_front();
-        const auto c = colour_at(tx, ty);
-        if (c && (*c == old_c || !greyish(*c))) {
-            discs.push_back({double(tx), double(ty)});
+        if (passes(tx, ty)) {
+            if (paint_as_reached)
+                paper_.disc(g, {double(tx), double(ty)}, gap, colour);
+            else
+                hits.add((tx - L) / gap, (ty - U) / gap);
             if (tx - gap > L) offer(tx - gap, ty);
             if (tx + gap < R) offer(tx + gap, ty);
             if (ty - gap > U) offer(tx, ty - gap);
@@ -134,11 +205,18 @@ void Paper::run_fill(Game& g) {
         }
         ++counter;
     }
-    paper_.discs(g, discs, gap, from_colour_number(new_c));
-    pos = ox_oy = p;
+    paper_.grid_discs(g, hits, colour);
+}
+
+void Paper::finish(Game& g, bool leave_bucket) {
+    AppState& s = state(g);
+    pos = ox_oy = g.input().pointer;
     qx = {}, qy = {};
     s.Gcanplay = 1;
     pens_home(g, false);
+    if (!leave_bucket) return;
+    s.Gbucket = 0;
+    ITEMS_visible(g, 1);
 }
 
 // ---- The bucket button and the swatches
@@ -148,11 +226,14 @@ namespace {
 class BucketButton : public Entity {
   public:
     int perc = 0, ri = 0, rj = 0, bsel = 0;
+    int canabort = 0;  // mode 3: a press may stop the fill under way
+    const Picture* pen_look_ = nullptr;
     double mx = 0, my = 0;
 
     void on_create(Game& g) override {
         const AppState& s = state(g);
         picture = &art::bucket_button(g);
+        pen_look_ = &art::pen_button(g);
         layer = 2;
         bsel = 0;
         if (s.Gconfig_bucket == 2) {
@@ -164,11 +245,18 @@ class BucketButton : public Entity {
         }
         perc = 0;
         frame = 0;
+        // Modes 1 and 3 read the page as it is when they fill: nothing to scan, so the button is ready.
+        if (s.Gconfig_bucket == 1 || s.Gconfig_bucket == 3) {
+            perc = 100;
+            frame = 1;
+            if (Paper* paper = find_paper(g)) paper->prepare_grid(g);
+        }
         mx = pos.x + picture->width() / 2.0;
         my = pos.y + 25;
     }
     // One grid column a frame: reading back displayed pixels is slow.
     void on_timer(Game& g, int t) override {
+        if (t == 9) canabort = 1;
         if (t != 0) return;
         AppState& s = state(g);
         Paper* paper = find_paper(g);
@@ -199,6 +287,7 @@ class BucketButton : public Entity {
             picture = &art::pen_button(g);
             pens_home(g, false);
             bsel = 1;
+            canabort = 0;
             s.Gbucket = 1;
             if (Paper* paper = find_paper(g)) paper->reset_mat(g);
             TOOLS_show(g, "PEN", 0);
@@ -213,6 +302,9 @@ class BucketButton : public Entity {
     }
     void on_enter(Game& g) override {
         if (bsel == 0) pens_home(g, true);
+    }
+    void on_press_anywhere(Game& g) override {
+        if (canabort == 1 && state(g).Gbucket == 1) state(g).Gbucket = 0;
     }
     void on_draw(Game& g, Canvas& c) override {
         draw_picture(c);
@@ -235,6 +327,8 @@ class BucketButton : public Entity {
         f.push_back({"perc", double(perc)});
         f.push_back({"ri", double(ri)});
         f.push_back({"bsel", double(bsel)});
+        f.push_back({"shows_pen", picture == pen_look_ ? 1.0 : 0.0});
+        f.push_back({"canabort", double(canabort)});
     }
 };
 

@@ -2,6 +2,7 @@
 #include "colouring/paper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -53,6 +54,16 @@ void PaperLayer::set_outline(Game& g, const Surface* outline) {
         outline_tiles_.mark_content(*outline_);
     }
     compose(g);
+}
+
+uint32_t PaperLayer::colour_at(Game& g, int x, int y) const {
+    if (x < 0 || y < 0 || x >= keep_.width() || y >= keep_.height()) return 0;
+    const Surface& shown = layer(g) ? keep_ : base_;
+    const Pixel paint = shown.at(x, y);
+    if (paint >> 24 == 255) return colour_number(unpremultiply(paint));
+    Surface one(1, 1, base_.at(x, y));
+    Canvas(one).draw_surface(Surface(1, 1, paint), {0, 0});
+    return colour_number(unpremultiply(one.at(0, 0)));
 }
 
 void PaperLayer::draw(Game& g, Canvas& c) {
@@ -128,18 +139,109 @@ void PaperLayer::segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour) {
         g, r, [&](Canvas& c) { c.draw_line(a, b, width, colour); }, near);
 }
 
-void PaperLayer::discs(Game& g, const std::vector<Vec2>& centres, double radius, Rgba colour) {
-    if (centres.empty()) return;
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (Vec2 p : centres)
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    const Rect r{x0 - radius - 1, y0 - radius - 1, x1 - x0 + 2 * radius + 2, y1 - y0 + 2 * radius + 2};
+void PaperLayer::GridHits::add(int i, int j) {
+    if (i < 0 || j < 0 || i >= cols || j >= rows) return;
+    uint8_t& h = hit[size_t(j) * size_t(cols) + size_t(i)];
+    if (h) return;
+    h = 1;
+    if (count++ == 0) first_col = last_col = i, first_row = last_row = j;
+    first_col = std::min(first_col, i), last_col = std::max(last_col, i);
+    first_row = std::min(first_row, j), last_row = std::max(last_row, j);
+}
+
+// A fill paints thousands of equal discs on grid points: they are stamped into one coverage mask, from a
+// disc drawn once by the canvas (so each looks exactly like a drawn one), and the mask's runs are painted.
+void PaperLayer::grid_discs(Game& g, const GridHits& hits, Rgba colour) {
+    const double radius = hits.gap;
+    if (hits.count == 0 || hits.gap < 1 || hits.gap > 4096) return;
+    const int reach = int(std::ceil(radius)) + 1;
+    const int side = 2 * reach + 1;
+    Surface stamp(side, side);
+    Canvas(stamp).fill_disc({double(reach), double(reach)}, radius, colour);
+    std::vector<std::pair<int, int>> spans(size_t(side), {0, 0});  // per stamp row: [first, past)
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            if (stamp.at(i, j) >> 24) {
+                if (spans[size_t(j)].second == 0) spans[size_t(j)].first = i;
+                spans[size_t(j)].second = i + 1;
+            }
+    const int w = keep_.width(), h = keep_.height();
+    int x0 = hits.x0 + hits.first_col * hits.gap - reach, y0 = hits.y0 + hits.first_row * hits.gap - reach;
+    int x1 = hits.x0 + hits.last_col * hits.gap + reach + 1,
+        y1 = hits.y0 + hits.last_row * hits.gap + reach + 1;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w), y1 = std::min(y1, h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int mw = x1 - x0;
+    std::vector<uint8_t> mask(size_t(mw) * size_t(y1 - y0), 0);
+    auto stamp_rows = [&](int first_x, int last_x, int cy, bool join) {
+        for (int j = 0; j < side; ++j) {
+            const int y = cy - reach + j;
+            const auto [a, e] = spans[size_t(j)];
+            if (y < y0 || y >= y1 || a >= e) continue;
+            uint8_t* row = &mask[size_t(y - y0) * size_t(mw)];
+            auto put = [&](int from, int past) {
+                from = std::max(from, x0), past = std::min(past, x1);
+                if (from < past) std::memset(row + (from - x0), 1, size_t(past - from));
+            };
+            put(first_x - reach + a, (join ? last_x : first_x) - reach + e);
+        }
+    };
+    // Neighbouring points along a grid row, whose discs overlap in every row of the stamp, are stamped
+    // as one run.
+    int narrowest = side;
+    for (const auto& [a, e] : spans)
+        if (a < e) narrowest = std::min(narrowest, e - a);
+    const bool joined = hits.gap <= narrowest;
+    for (int j = hits.first_row; j <= hits.last_row; ++j) {
+        const uint8_t* row = &hits.hit[size_t(j) * size_t(hits.cols)];
+        const int cy = hits.y0 + j * hits.gap;
+        for (int i = hits.first_col; i <= hits.last_col;) {
+            if (!row[i]) {
+                ++i;
+                continue;
+            }
+            int k = i;
+            if (joined)
+                while (k + 1 <= hits.last_col && row[k + 1]) ++k;
+            stamp_rows(hits.x0 + i * hits.gap, hits.x0 + k * hits.gap, cy, joined);
+            i = k + 1;
+        }
+    }
+    Tiles touched;
+    touched.reset(w, h, kOutlineTile);
+    std::vector<std::array<int, 3>> runs;  // y, first, past
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = &mask[size_t(y - y0) * size_t(mw)];
+        for (int i = 0; i < mw;) {
+            if (!row[i]) {
+                uint64_t word = 0;  // clear stretches are skipped eight bytes at a time
+                while (i + 8 <= mw && (std::memcpy(&word, row + i, 8), word == 0)) i += 8;
+                while (i < mw && !row[i]) ++i;
+                continue;
+            }
+            const void* zero = std::memchr(row + i, 0, size_t(mw - i));
+            const int e = zero ? int(static_cast<const uint8_t*>(zero) - row) : mw;
+            runs.push_back({y, x0 + i, x0 + e});
+            touched.mark({double(x0 + i), double(y), double(e - i), 1});
+            i = e;
+        }
+    }
+    const Pixel px = premultiply(colour);
+    const Rect bounds{double(x0), double(y0), double(mw), double(y1 - y0)};
     paint(
-        g, r,
+        g, bounds,
         [&](Canvas& c) {
-            for (Vec2 p : centres) c.fill_disc(p, radius, colour);
+            Surface& t = c.target();
+            for (const auto& [y, a, e] : runs)
+                if (y < t.height() && e <= t.width()) std::fill_n(&t.at(a, y), size_t(e - a), px);
         },
-        [](const Rect&) { return true; });
+        [&](const Rect& tile) {
+            // Tiles of any size: touched when any of the fill's own tiles under it is.
+            for (int j = int(tile.y) / kOutlineTile; j * kOutlineTile < tile.y + tile.h; ++j)
+                for (int i = int(tile.x) / kOutlineTile; i * kOutlineTile < tile.x + tile.w; ++i)
+                    if (touched.used(i, j)) return true;
+            return false;
+        });
 }
 
 // ---- The canvas

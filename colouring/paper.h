@@ -2,6 +2,7 @@
 // The canvas of the colouring page and its paper layer.
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "colouring/book.h"
@@ -27,8 +28,16 @@ class PaperLayer {
 
     void disc(Game& g, Vec2 centre, double radius, Rgba colour);
     void segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour);
-    // Many discs of one size and colour, kept as one change.
-    void discs(Game& g, const std::vector<Vec2>& centres, double radius, Rgba colour);
+    // The colour a point of the paper shows beneath the outline: the paint, else the white page or backdrop.
+    uint32_t colour_at(Game& g, int x, int y) const;
+    // The points a fill reached on its grid, each to get a disc of radius `gap`.
+    struct GridHits {
+        std::vector<uint8_t> hit;  // cols x rows, row after row
+        int cols = 0, rows = 0, x0 = 0, y0 = 0, gap = 1;
+        int first_col = 0, last_col = -1, first_row = 0, last_row = -1, count = 0;
+        void add(int i, int j);
+    };
+    void grid_discs(Game& g, const GridHits& hits, Rgba colour);
 
     PaperHistory& history() { return history_; }
     // Takes back the last action in the layer, its copy and the view; false when there is none.
@@ -82,7 +91,10 @@ class Paper : public Entity {
     void prepare_grid(Game& g);
 
   private:
-    void run_fill(Game& g);
+    Vec2 seed(Game& g, Vec2 p, uint32_t seed_colour);
+    void spread(Game& g, int limit, const std::function<bool(int, int)>& passes,
+                bool paint_as_reached = false);
+    void finish(Game& g, bool leave_bucket);
     Vec2 ox_oy;
     PaperLayer paper_;
 };

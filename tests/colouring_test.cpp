@@ -744,3 +744,59 @@ TEST(ColouringBucket, PrintingReturnsThePageToThePens) {
 
 }  // namespace
 }  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// Bucket modes 1 and 3 read the paper itself, so their button is ready at once.
+struct OtherBucket : Book {
+    explicit OtherBucket(int mode)
+        : Book(with({{"bucket_mode", std::to_string(mode)}, {"bucket_size", "4"}})) {
+        open_page();
+        bucket = g().first("Bucket");
+        EXPECT_EQ(field(bucket, "perc"), 100);
+        EXPECT_EQ(bucket->frame, 1);
+        app.tap(bucket->drawn_bounds()->centre());
+        EXPECT_EQ(s().Gbucket, 1);
+        s().Gpenc = colour_number(0, 0, 255);
+    }
+    Entity* bucket;
+};
+
+TEST(ColouringOtherBuckets, ModeOneFillsThePaperAtOnceThenReturnsToThePens) {
+    OtherBucket b(1);
+    b.app.tap({400, 300});
+    b.app.frames(1);
+    EXPECT_EQ(b.at(400, 300), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(b.field(b.g().first("Paper"), "counter"), 19000);
+    EXPECT_EQ(b.s().Gbucket, 0);
+    EXPECT_TRUE(b.g().first("Pen")->visible);
+    EXPECT_TRUE(b.g().first("Bucket_Colors")->visible);  // the swatches stay
+    EXPECT_EQ(b.field(b.bucket, "shows_pen"), 1);
+    EXPECT_EQ(b.s().Gcanplay, 1);
+}
+
+TEST(ColouringOtherBuckets, ModeThreeFillsAHundredPointsAFrameAndAPressStopsIt) {
+    OtherBucket b(3);
+    b.app.press({400, 300});
+    b.app.frames(1);
+    b.app.release();
+    b.app.frames(1);
+    Entity* paper = b.g().first("Paper");
+    EXPECT_EQ(b.field(paper, "counter"), 100);
+    b.app.frames(1);
+    EXPECT_EQ(b.field(paper, "counter"), 200);
+    EXPECT_EQ(b.s().Gcanplay, 0);
+    b.app.frames(6);
+    EXPECT_EQ(b.field(b.bucket, "canabort"), 1);
+    b.app.tap({900, 300});  // stops the fill at the close of its next run
+    const double stopped = b.field(paper, "counter");
+    b.app.frames(5);
+    EXPECT_EQ(b.field(paper, "counter"), stopped);
+    EXPECT_EQ(b.s().Gbucket, 0);
+    EXPECT_EQ(b.s().Gcanplay, 1);
+    EXPECT_EQ(b.at(400, 300), (Rgba{0, 0, 255, 255}));
+}
+
+}  // namespace
+}  // namespace tunas
