@@ -15,6 +15,10 @@ namespace tunas {
 
 namespace {
 
+// How far a button keeps above the screen's bottom-right corner where the banner stands: a phone's
+// banner is about 90 screen units tall, letterboxed.
+constexpr double kBannerClearance = 100;
+
 constexpr Rgba kMainColour{255, 248, 225, 255};
 
 ScreenDef screen(std::string name, Rgba colour, std::string backdrop, std::vector<Placement> entities) {
@@ -38,7 +42,10 @@ std::vector<Placement> main_menu() {
     add(p, row(activities, 580, 295, 985));
     p.push_back(bottom_left("o_close_utama1"));
     p.push_back({"o_aplikasi", {220, 644}});
-    p.push_back(bottom_right("o_close_2"));
+    // The door stands above the corner, which the banner takes.
+    Placement exit = bottom_right("o_close_2");
+    exit.pos.y -= kBannerClearance;
+    p.push_back(exit);
     p.push_back({"o_ads", {0, 0}});
     return p;
 }
@@ -92,7 +99,8 @@ std::vector<Placement> writing_page(std::string_view prev, std::string_view next
 std::vector<Placement> song_list() {
     std::vector<std::string_view> buttons;
     for (const Song& s : kSongs) buttons.push_back(s.button);
-    std::vector<Placement> p = grid(buttons, {150, 40, 1110, 650}, 5);
+    // The last row keeps clear of the banner in the bottom-right corner.
+    std::vector<Placement> p = grid(buttons, {150, 40, 1110, 650 - kBannerClearance / 2}, 5);
     p.push_back(top_left("o_close"));
     p.push_back(bottom_left("o_lagu"));
     p.push_back({"o_ads", {0, 0}});
