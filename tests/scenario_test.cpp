@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -340,9 +341,10 @@ Exit headless(const std::string& args) {
 class HeadlessCommandLine : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("tunas-scenario-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // One folder per process: other checkouts may run the same tests on this machine at once.
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tunas-scenario-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
