@@ -306,6 +306,16 @@ class BucketButton : public Entity {
     void on_press_anywhere(Game& g) override {
         if (canabort == 1 && state(g).Gbucket == 1) state(g).Gbucket = 0;
     }
+    // Debug, only with Glog 1 (never in the app): everything hidden, ready to fill the bare page.
+    void on_key_press(Game& g, int code) override {
+        AppState& s = state(g);
+        if (s.Glog != 1 || code != 'B' || s.Gcanplay != 1 || !visible) return;
+        pens_home(g, false);
+        bsel = 1;
+        if (Paper* paper = find_paper(g)) paper->reset_mat(g);
+        ITEMS_visible(g, 0);
+        picture = pen_look_;
+    }
     void on_draw(Game& g, Canvas& c) override {
         draw_picture(c);
         if (perc >= 100 || !picture || picture->frames.empty()) return;

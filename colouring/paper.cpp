@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "colouring/colouring.h"
 
@@ -323,6 +324,40 @@ class PageSetUp : public Entity {
         s.GOP_printing = 0;
         s.Gbucket = 0;
         s.Gcanplay = 1;
+    }
+    // Debug keys, only with Glog 1 (never in the app): pick a colour off the screen, show sizes and mode.
+    void on_key_press(Game& g, int code) override {
+        AppState& s = state(g);
+        if (s.Glog != 1) return;
+        const Vec2 p = g.input().pointer;
+        // A displayed pixel addressed in window pixels.
+        auto shown = [&](double wx, double wy) {
+            const double ww = std::max(1.0, g.device().window_width()),
+                         wh = std::max(1.0, g.device().window_height());
+            return colour_number(
+                g.frame().colour_at(int(wx * g.frame().width() / ww), int(wy * g.frame().height() / wh)));
+        };
+        auto text = [](double v) { return std::to_string(int(std::lround(v))); };
+        switch (code) {
+            case 'X':
+                s.Gpenc = shown(p.x, p.y);
+                break;
+            case 'W':
+                g.show_message("w=" + text(g.screen().width) + "#h=" + text(g.screen().height));
+                g.show_message("ww=" + text(g.device().window_width()) +
+                               "#wh=" + text(g.device().window_height()));
+                break;
+            case 'L':
+                g.show_message(std::to_string(s.Gconfig_bucket));
+                break;
+            case 'C':
+                s.GOP_rw = g.device().window_width() / g.screen().width;
+                s.GOP_rh = g.device().window_height() / g.screen().height;
+                s.Gpenc = shown(p.x * s.GOP_rw, p.y * s.GOP_rh);
+                break;
+            default:
+                break;
+        }
     }
 };
 

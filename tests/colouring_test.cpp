@@ -476,6 +476,21 @@ TEST(ColouringPrint, OnlyAPressAndReleaseOnTheButtonPrintsAndOnlyWithTheFlag) {
     EXPECT_EQ(r.print->pos, r.at_home);
 }
 
+TEST(ColouringDebug, DebugKeysWorkOnlyWithTheFlag) {
+    Book b(with({{"bucket_mode", "3"}, {"bucket_size", "4"}}));
+    b.open_page();
+    for (int flag : {0, 1}) {
+        b.s().Glog = flag;
+        b.g().clear_calls();
+        b.app.move({1100, 650});  // over the eraser
+        b.app.key('L');
+        b.app.key('X');
+        b.app.frames(1);
+        EXPECT_EQ(b.g().call_count("message", "3"), flag) << flag;
+        EXPECT_EQ(b.s().Gpenc == colour_number(43, 42, 41), flag == 0) << flag;
+    }
+}
+
 TEST(ColouringBack, BackGivesAFreshPageAndResetPens) {
     Book b;
     b.open_page();
