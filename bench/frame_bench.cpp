@@ -1,5 +1,5 @@
-// The cost of one whole frame of the app's screens, as a multiple of copying one full 1280 x 720 frame,
-// both measured in the same run (the "full_copies" counter; "copy_us" is the copy itself).
+// The cost of one frame of the app's screens, as a multiple of copying one full 1280 x 720 frame, both
+// measured in the same run (the "full_copies" counter; "copy_us" is the copy itself).
 //   build/default/bench/tunas-bench --benchmark_filter='Frame|FullFrameCopy'
 
 #include <benchmark/benchmark.h>
@@ -41,27 +41,76 @@ void FullFrameCopy(benchmark::State& state) {
 }
 BENCHMARK(FullFrameCopy);
 
-// A screen's frame; with `tapped`, after a tap on that kind (the adult check over the parents' page).
-void Frame(benchmark::State& state, const char* screen, const char* tapped = nullptr) {
+// How a screen is shown while it is measured.
+struct Shown {
+    const char* screen;
+    const char* message = nullptr;  // open over it
+    const char* tapped = nullptr;   // tapped first (the adult check over the parents' page)
+    bool whole = false;             // every frame drawn whole, as if everything had changed
+};
+
+bool open(tunas::HeadlessApp& app, const Shown& shown) {
+    app.start(shown.screen);
+    if (shown.message) app.game().show_message(shown.message);
+    app.frames(2);
+    return !shown.tapped || app.tap(shown.tapped);
+}
+
+// A quiz ends by itself when its clock runs out; it is then opened again, off the clock, so every
+// timed frame is a frame of the screen named.
+void frames(benchmark::State& state, Shown shown) {
     tunas::Settings settings;
     settings.values["parental_gate"] = "on";
     tunas::HeadlessApp app(tunas::default_assets_folder(), settings);
-    app.start(screen);
-    app.frames(2);
-    if (tapped && !app.tap(tapped)) state.SkipWithError("nothing to tap");
+    if (!open(app, shown)) state.SkipWithError("nothing to tap");
     const double copy = full_frame_copy_seconds();
+    double paused = 0;
     const auto t0 = Clock::now();
-    for (auto _ : state) app.frames(1);
-    const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    for (auto _ : state) {
+        if (shown.whole) app.game().redraw_all();
+        app.frames(1);
+        if (app.game().screen().name == shown.screen) continue;
+        state.PauseTiming();
+        const auto p0 = Clock::now();
+        if (!open(app, shown)) state.SkipWithError("nothing to tap");
+        paused += std::chrono::duration<double>(Clock::now() - p0).count();
+        state.ResumeTiming();
+    }
+    const double frame =
+        (std::chrono::duration<double>(Clock::now() - t0).count() - paused) / double(state.iterations());
     state.counters["full_copies"] = frame / copy;
     state.counters["copy_us"] = copy * 1e6;
 }
-BENCHMARK_CAPTURE(Frame, start_screen, "rm_mulai");
-BENCHMARK_CAPTURE(Frame, main_menu, "rm_main");
-BENCHMARK_CAPTURE(Frame, letter_cards, "rm_huruf_manual");
-BENCHMARK_CAPTURE(Frame, arabic_letter_cards, "rm_hijaiyah_manual");
-BENCHMARK_CAPTURE(Frame, arabic_letter_quiz, "rm_hijaiyah_tanya");
-BENCHMARK_CAPTURE(Frame, song_list, "rm_menu1");
+
+constexpr const char* kTimeOut = "Maaf waktunya sudah habis ya...";
+
+// Frames as the app runs them: a frame is drawn only where it changed.
+void Frame(benchmark::State& state, Shown shown) {
+    frames(state, shown);
+}
+// The same screens drawn whole every frame: what a screen costs when it opens or everything moves.
+void WholeFrame(benchmark::State& state, Shown shown) {
+    shown.whole = true;
+    frames(state, shown);
+}
+
+#define SCREENS(bench)                                                                 \
+    BENCHMARK_CAPTURE(bench, start_screen, Shown{"rm_mulai"});                         \
+    BENCHMARK_CAPTURE(bench, main_menu, Shown{"rm_main"});                             \
+    BENCHMARK_CAPTURE(bench, letter_cards, Shown{"rm_huruf_manual"});                  \
+    BENCHMARK_CAPTURE(bench, arabic_letter_cards, Shown{"rm_hijaiyah_manual"});        \
+    BENCHMARK_CAPTURE(bench, letter_quiz, Shown{"rm_huruf_tanya"});                    \
+    BENCHMARK_CAPTURE(bench, arabic_letter_quiz, Shown{"rm_hijaiyah_tanya"});          \
+    BENCHMARK_CAPTURE(bench, song_list, Shown{"rm_menu1"});                            \
+    BENCHMARK_CAPTURE(bench, song_screen, Shown{"rm_panjangumur"});                    \
+    BENCHMARK_CAPTURE(bench, tracing_page, Shown{"rm_hal_2"});                         \
+    BENCHMARK_CAPTURE(bench, more_apps, Shown{"rm_aplikasi"});                         \
+    BENCHMARK_CAPTURE(bench, parental_gate, Shown{"rm_aplikasi", nullptr, "o_sub_1"}); \
+    BENCHMARK_CAPTURE(bench, reward, Shown{"rm_hadiah_huruf_3"});                      \
+    BENCHMARK_CAPTURE(bench, reward_time_out_message, Shown{"rm_hadiah_huruf_3", kTimeOut})
+
+SCREENS(Frame);
+SCREENS(WholeFrame);
 
 // A quiz left alone until its time runs out: the message stays open over it for as long as the child
 // leaves it, so its frames must cost no more than the quiz's own.
@@ -73,15 +122,12 @@ void QuizTimeOutFrame(benchmark::State& state) {
     const double copy = full_frame_copy_seconds();
     const auto t0 = Clock::now();
     for (auto _ : state) app.frames(1);
-    const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    const double frame =
+        std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
     state.counters["full_copies"] = frame / copy;
     state.counters["copy_us"] = copy * 1e6;
 }
 BENCHMARK(QuizTimeOutFrame)->Name("Frame/quiz_time_out_message");
-BENCHMARK_CAPTURE(Frame, tracing_page, "rm_hal_2");
-BENCHMARK_CAPTURE(Frame, more_apps, "rm_aplikasi");
-BENCHMARK_CAPTURE(Frame, parental_gate, "rm_aplikasi", "o_sub_1");
-BENCHMARK_CAPTURE(Frame, song_screen, "rm_panjangumur");
 
 // Median seconds of one frame over a few batches.
 double frame_seconds(tunas::HeadlessApp& app, int batches = 15, int frames = 20) {
@@ -120,7 +166,8 @@ void TracingPageFrame(benchmark::State& state) {
     const double copy = full_frame_copy_seconds();
     const auto t0 = Clock::now();
     for (auto _ : state) drawn.frames(1);
-    const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    const double frame =
+        std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
     state.counters["vs_empty"] = frame / base;
     state.counters["full_copies"] = frame / copy;
     state.counters["pieces"] = drawn.game().count("o_pen_tulis");
@@ -151,7 +198,8 @@ void ColouringDrag(benchmark::State& state) {
         app.frames(1);
         ++i;
     }
-    const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
+    const double frame =
+        std::chrono::duration<double>(Clock::now() - t0).count() / double(state.iterations());
     state.counters["full_copies"] = frame / copy;
     state.counters["copy_us"] = copy * 1e6;
 }

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/draw_list.h"
+
 // SSE2 where the compiler offers it. TUNAS_PORTABLE_PIXELS builds the portable rows, which the browser
 // runs, on the desktop too, so the tests can check them.
 #if defined(__SSE2__) && !defined(TUNAS_PORTABLE_PIXELS)
@@ -348,10 +350,22 @@ struct Tap {
     uint32_t w0, w1;
 };
 
+// Floor and round-half-up by integer conversion: exact, and far cheaper than the library calls in the
+// per-pixel paths. Sampled coordinates lie near the picture; anything wild takes the library.
+inline double floor_of(double u) {
+    if (!(std::abs(u) < 1e15)) return std::floor(u);
+    const double t = double(int64_t(u));
+    return t > u ? t - 1 : t;
+}
+inline uint32_t round_fraction(double v) {  // v in [0, 256]: the same as std::lround
+    const auto k = uint32_t(v);
+    return k + (v - double(k) >= 0.5 ? 1 : 0);
+}
+
 Tap tap(double u, int n) {
-    const double f = std::floor(u);
+    const double f = floor_of(u);
     const int i = clamp_int(f, -2, n + 1);
-    const auto w1 = uint32_t(std::lround((u - f) * 256));
+    const uint32_t w1 = std::isfinite(u) ? round_fraction((u - f) * 256) : 0;
     const uint32_t w0 = 256 - w1;
     return {std::clamp(i, 0, n - 1), std::clamp(i + 1, 0, n - 1), (i >= 0 && i < n) ? w0 : 0,
             (i + 1 >= 0 && i + 1 < n) ? w1 : 0};
@@ -629,9 +643,13 @@ Picture Picture::centred(Surface s) {
 
 // ---- Canvas -----------------------------------------------------------------------------------------
 
-void Canvas::clear(Rgba c) { target_->fill(premultiply(c)); }
+void Canvas::clear(Rgba c) {
+    if (listed(DrawList::Clear{c})) return;
+    target_->fill(premultiply(c));
+}
 
 void Canvas::draw_picture(const Picture& p, int frame, Vec2 pos, const DrawOptions& o) {
+    if (listed(DrawList::PictureCall{&p, frame, std::nullopt, pos, o})) return;
     if (frame < 0 || frame >= p.frame_count()) return;
     const Surface& s = p.frames[size_t(frame)];
     draw_region(*target_, Region{&s, 0, 0, s.width(), s.height()}, p.origin, pos, o);
@@ -640,6 +658,7 @@ void Canvas::draw_picture(const Picture& p, int frame, Vec2 pos, const DrawOptio
 // The part is rounded to whole picture pixels and clipped to the frame; rotation turns it about its
 // top-left corner.
 void Canvas::draw_picture_part(const Picture& p, int frame, Rect part, Vec2 pos, const DrawOptions& o) {
+    if (listed(DrawList::PictureCall{&p, frame, part, pos, o})) return;
     if (frame < 0 || frame >= p.frame_count() || !finite({part.x, part.y, part.w, part.h})) return;
     const Surface& s = p.frames[size_t(frame)];
     const int x0 = clamp_int(std::round(part.x), 0, s.width());
@@ -653,6 +672,7 @@ void Canvas::draw_picture_part(const Picture& p, int frame, Rect part, Vec2 pos,
 }
 
 void Canvas::draw_surface(const Surface& s, Vec2 top_left, double opacity) {
+    if (listed(DrawList::SurfaceCall{&s, top_left, opacity})) return;
     if (s.empty() || !finite({top_left.x, top_left.y})) return;
     const Modulate m = modulate({255, 255, 255, 255}, opacity);
     if (m.a == 0) return;
@@ -688,6 +708,8 @@ void Canvas::copy_surface(const Surface& s) {
 
 void Canvas::draw_mask(std::span<const uint8_t> mask, int width, int height, int x, int y, Rgba c,
                        double opacity) {
+    if (record_ && listed(DrawList::MaskCall{{mask.begin(), mask.end()}, width, height, x, y, c, opacity}))
+        return;
     if (width <= 0 || height <= 0 || mask.size() / size_t(width) < size_t(height)) return;
     const Pixel src = source(c, opacity);
     if (!src) return;
@@ -696,6 +718,7 @@ void Canvas::draw_mask(std::span<const uint8_t> mask, int width, int height, int
     const int x1 = int(std::min<long long>((long long)x + width, t.width()));
     const int y0 = std::max(y, 0);
     const int y1 = int(std::min<long long>((long long)y + height, t.height()));
+    if (touched_ && x0 < x1 && y0 < y1) *touched_ = unite(*touched_, {x0, y0, x1 - x0, y1 - y0});
     for (int row = y0; row < y1; ++row) {
         const uint8_t* cov = mask.data() + size_t(row - y) * size_t(width) + size_t(x0 - x);
         Pixel* out = &t.at(x0, row);
@@ -706,6 +729,8 @@ void Canvas::draw_mask(std::span<const uint8_t> mask, int width, int height, int
 }
 
 void Canvas::fill_rect(Rect r, Rgba c, double opacity) {
+    if (listed(DrawList::ShapeCall{DrawList::Shape::rect, {r.x, r.y}, {r.w, r.h}, 0, c, c, opacity, smooth_}))
+        return;
     if (!finite({r.x, r.y, r.w, r.h}) || r.w <= 0 || r.h <= 0) return;
     const Pixel src = source(c, opacity);
     if (!src) return;
@@ -723,6 +748,9 @@ void Canvas::fill_rect(Rect r, Rgba c, double opacity) {
 }
 
 void Canvas::fill_round_rect(Rect r, double radius, Rgba c, double opacity) {
+    if (listed(DrawList::ShapeCall{
+            DrawList::Shape::round_rect, {r.x, r.y}, {r.w, r.h}, radius, c, c, opacity, smooth_}))
+        return;
     if (!finite({r.x, r.y, r.w, r.h, radius}) || r.w <= 0 || r.h <= 0) return;
     const Pixel src = source(c, opacity);
     if (!src) return;
@@ -761,6 +789,9 @@ void Canvas::fill_disc(Vec2 centre, double radius, Rgba c, double opacity) {
 }
 
 void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer, double opacity) {
+    if (listed(
+            DrawList::ShapeCall{DrawList::Shape::disc, centre, {}, radius, inner, outer, opacity, smooth_}))
+        return;
     if (!finite({centre.x, centre.y, radius}) || radius < 0) return;
     const double op = clamp_opacity(opacity);
     const bool plain = inner == outer;
@@ -804,6 +835,7 @@ void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer
 }
 
 void Canvas::draw_line(Vec2 a, Vec2 b, double width, Rgba c, double opacity) {
+    if (listed(DrawList::ShapeCall{DrawList::Shape::line, a, b, width, c, c, opacity, smooth_})) return;
     if (!finite({a.x, a.y, b.x, b.y, width}) || width <= 0) return;
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
@@ -843,6 +875,7 @@ void Canvas::draw_line(Vec2 a, Vec2 b, double width, Rgba c, double opacity) {
 
 // Filled with the nonzero winding rule; the last point joins the first.
 void Canvas::fill_polygon(std::span<const Vec2> points, Rgba c, double opacity) {
+    if (record_ && listed(DrawList::PolygonCall{{points.begin(), points.end()}, c, opacity, smooth_})) return;
     if (points.size() < 3) return;
     for (Vec2 p : points) {
         if (!finite({p.x, p.y})) return;

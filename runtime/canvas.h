@@ -16,11 +16,23 @@
 
 namespace tunas {
 
+class DrawList;
+
 // A packed premultiplied pixel: r | g << 8 | b << 16 | a << 24, so the bytes in memory read R, G, B, A.
 using Pixel = uint32_t;
 
 Pixel premultiply(Rgba c);
 Rgba unpremultiply(Pixel p);
+
+// A rectangle of whole pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
 
 class Surface {
 public:
@@ -63,6 +75,7 @@ struct DrawOptions {
     double rotation = 0;  // degrees, anticlockwise on screen
     Rgba tint{255, 255, 255, 255};  // multiplies the picture's colours
     double opacity = 1;   // clamped to 0..1
+    bool operator==(const DrawOptions&) const = default;
 };
 
 enum class HAlign { left, centre, right };
@@ -95,6 +108,7 @@ struct TextStyle {
     Rgba colour{0, 0, 0, 255};
     double scale = 1;
     double opacity = 1;
+    bool operator==(const TextStyle&) const = default;
 };
 
 // A text as a canvas was asked to draw it, "#" line breaks and all.
@@ -106,7 +120,11 @@ struct DrawnText {
 class Canvas {
 public:
     explicit Canvas(Surface& target) : target_(&target) {}
+    // Lists the calls in `record` instead of drawing them, as far as it can (see DrawList).
+    Canvas(Surface& target, DrawList& record) : target_(&target), record_(&record) {}
     Surface& target() { return *target_; }
+    // Notes in `box` where masks (and so text) paint from now on; nullptr stops.
+    void note_touched(PixelRect* box) { touched_ = box; }
 
     // Smooth (antialiased) shapes, for drawn button art; off for everything the app paints at run time.
     void set_smooth_shapes(bool on) { smooth_ = on; }
@@ -144,7 +162,12 @@ public:
     void record_texts(std::vector<DrawnText>* log) { texts_ = log; }
 
 private:
+    template <class Call>
+    bool listed(Call&& call);  // defined with DrawList
+
     Surface* target_;
+    DrawList* record_ = nullptr;
+    PixelRect* touched_ = nullptr;
     std::vector<DrawnText>* texts_ = nullptr;
     bool smooth_ = false;
 };

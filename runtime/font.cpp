@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "runtime/canvas.h"
+#include "runtime/draw_list.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -182,6 +183,7 @@ Vec2 Font::measure(std::string_view utf8, double size) const {
 void Canvas::draw_text(const Font& f, std::string_view utf8, Vec2 pos, const TextStyle& s) {
     if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) return;
     if (texts_) texts_->push_back({std::string(utf8), pos});
+    if (record_ && listed(DrawList::TextCall{&f, std::string(utf8), pos, s})) return;
     const double px = quantise(s.size * s.scale);
     if (px <= 0) return;
     const Font::Impl& font = f.impl();

@@ -66,6 +66,7 @@ std::vector<Entity*> Game::entities() const {
 void Game::step(const InputSnapshot& in) {
     if (ended_ || current_ == kNoScreen) return;
     ++frame_;
+    changes_.clear();
     input_.pointer = in.pointer;
     input_.held = in.pointer_down;
     input_.pressed = in.pointer_down && !was_held_;
@@ -482,7 +483,8 @@ bool Game::covers_screen(const Picture& p) {
 }
 
 void Game::draw() {
-    Canvas c(screen_surface_);
+    next_.clear();
+    Canvas c(screen_surface_, next_);
     texts_.clear();
     c.record_texts(&texts_);
     auto list = entities();
@@ -494,6 +496,7 @@ void Game::draw() {
     for (auto it = top == list.rend() ? list.begin() : std::prev(top.base()); it != list.end(); ++it)
         if ((*it)->alive_ && (*it)->visible) (*it)->on_draw(*this, c);
     draw_messages(c);
+    show_drawing();
 }
 
 void Game::draw_backdrop(Canvas& c) {
@@ -509,6 +512,32 @@ void Game::draw_backdrop(Canvas& c) {
     }
 }
 
+// Draws the listed calls unless they are the ones that drew the frame as it stands, and notes where
+// the frame changed.
+void Game::show_drawing() {
+    const bool whole = redraw_all_ || next_.ended();
+    redraw_all_ = false;
+    if (!whole && next_.same_calls(shown_)) return;
+    next_.draw(screen_surface_);
+    changes_ = whole ? std::vector<PixelRect>{{0, 0, screen_surface_.width(), screen_surface_.height()}}
+                     : next_.changes_since(shown_, screen_surface_);
+    std::swap(shown_, next_);
+}
+
+bool Game::lasts(const void* source) {
+    if (lasting_stale_) {
+        lasting_.clear();
+        for (const auto& [name, p] : pictures_) {
+            lasting_.insert(&p);
+            for (const Surface& f : p.frames) lasting_.insert(&f);
+        }
+        for (const auto& [name, f] : fonts_) lasting_.insert(f.get());
+        for (const auto& [id, s] : surfaces_) lasting_.insert(&s);
+        lasting_stale_ = false;
+    }
+    return lasting_.contains(source);
+}
+
 // ---- Pictures, fonts, surfaces
 
 const Picture& Game::picture(std::string_view name) {
@@ -517,6 +546,7 @@ const Picture& Game::picture(std::string_view name) {
     Picture p;
     if (auto bytes = platform_.assets->read("pictures/" + std::string(name) + ".png"))
         if (auto s = decode_image(*bytes)) p = Picture::centred(std::move(*s));
+    lasting_stale_ = true;
     return pictures_.emplace(std::string(name), std::move(p)).first->second;
 }
 
@@ -525,6 +555,7 @@ bool Game::has_picture(std::string_view name) { return !picture(name).frames.emp
 void Game::define_picture(std::string name, Picture p) {
     pictures_[std::move(name)] = std::move(p);
     opaque_backdrops_.clear();
+    lasting_stale_ = redraw_all_ = true;
 }
 
 const Font* Game::font(std::string_view file) {
@@ -532,6 +563,7 @@ const Font* Game::font(std::string_view file) {
     if (it != fonts_.end()) return it->second.get();
     std::shared_ptr<Font> f;
     if (auto bytes = platform_.assets->read("fonts/" + std::string(file))) f = Font::load(std::move(*bytes));
+    lasting_stale_ = true;
     return fonts_.emplace(std::string(file), std::move(f)).first->second.get();
 }
 
@@ -539,15 +571,21 @@ int Game::create_surface(int width, int height) {
     width = std::clamp(width, 1, 8192);
     height = std::clamp(height, 1, 8192);
     surfaces_.emplace(next_surface_, Surface(width, height));
+    lasting_stale_ = true;
     return next_surface_++;
 }
 
+// Whoever holds a surface may paint on it, so the next frame is drawn whole.
 Surface* Game::surface(int id) {
     auto it = surfaces_.find(id);
+    redraw_all_ = true;
     return it == surfaces_.end() ? nullptr : &it->second;
 }
 
-void Game::lose_surfaces() { surfaces_.clear(); }
+void Game::lose_surfaces() {
+    surfaces_.clear();
+    lasting_stale_ = redraw_all_ = true;
+}
 
 void Game::set_backdrop_picture(int layer, std::string name) {
     if (layer < 0 || layer >= int(backdrop_pictures_.size())) return;

@@ -22,12 +22,14 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "runtime/canvas.h"
+#include "runtime/draw_list.h"
 #include "runtime/image_file.h"
 #include "runtime/input.h"
 #include "runtime/mixer.h"
@@ -242,6 +244,11 @@ public:
     const Surface& frame() const { return screen_surface_; }
     // The texts drawn on the screen in the last frame drawn, in drawing order.
     const std::vector<DrawnText>& texts() const { return texts_; }
+    // Where the last step changed the frame, in pixels; empty when it looks as before, so a backend need
+    // not show it again. A frame is drawn only when its drawing calls differ from the frame before.
+    const std::vector<PixelRect>& frame_changes() const { return changes_; }
+    // Draws the next frame whole even if nothing changed (to measure the drawing itself).
+    void redraw_all() { redraw_all_ = true; }
 
     // ---- Screen operations for handlers
     void go_to_screen(std::string_view name);
@@ -344,6 +351,8 @@ private:
     void request(std::string name);
     void draw();
     void draw_backdrop(Canvas& c);
+    void show_drawing();
+    bool lasts(const void* source);
     void draw_messages(Canvas& c);
     const Picture& message_picture();
     bool covers_screen(const Picture& p);
@@ -394,6 +403,13 @@ private:
     std::string message_picture_text_;
     Surface screen_surface_;
     std::vector<DrawnText> texts_;
+    DrawList shown_{
+        [this](const void* p) { return lasts(p); }};  // the calls that drew the frame as it stands
+    DrawList next_{[this](const void* p) { return lasts(p); }};
+    std::vector<PixelRect> changes_;
+    bool redraw_all_ = true;                   // a source's content changed, or nothing is drawn yet
+    std::unordered_set<const void*> lasting_;  // the pictures, surfaces and fonts the game holds
+    bool lasting_stale_ = true;
     std::map<std::string, Picture, std::less<>> pictures_;
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
     std::string message_font_;

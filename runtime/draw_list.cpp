@@ -1,0 +1,200 @@
+#include "runtime/draw_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tunas {
+
+namespace {
+
+constexpr size_t kMostRects = 8;  // beyond this many changed places, one rectangle around them all
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+// A box in screen units grown by a margin to whole pixels, clipped to the target. The margin covers
+// smoothing and sampling a pixel or so beyond a shape's edge.
+PixelRect pixels(double x0, double y0, double x1, double y1, double margin, const Surface& t) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return {};
+    auto clip = [](double v, int hi) { return int(std::clamp(v, 0.0, double(hi))); };
+    const int l = clip(std::floor(x0 - margin), t.width());
+    const int r = clip(std::ceil(x1 + margin), t.width());
+    const int top = clip(std::floor(y0 - margin), t.height());
+    const int b = clip(std::ceil(y1 + margin), t.height());
+    return {l, top, r - l, b - top};
+}
+
+PixelRect around(std::span<const Vec2> pts, double margin, const Surface& t) {
+    if (pts.empty()) return {};
+    double x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (Vec2 p : pts) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return pixels(x0, y0, x1, y1, margin, t);
+}
+
+// A picture's footprint: its frame (or part) scaled and turned about the origin, placed at pos.
+PixelRect picture_reach(const DrawList::PictureCall& c, const Surface& t) {
+    if (c.frame < 0 || c.frame >= c.picture->frame_count()) return {};
+    double w = c.picture->width(), h = c.picture->height();
+    Vec2 origin = c.picture->origin;
+    if (c.part) {  // a part stands with its own corner at pos, and never reaches past its size
+        w = std::min(std::round(c.part->w), w), h = std::min(std::round(c.part->h), h), origin = {};
+    }
+    const double turn = c.options.rotation * (3.14159265358979323846 / 180);
+    const double cs = std::cos(turn), sn = std::sin(turn);
+    std::array<Vec2, 4> corners;
+    const std::array<Vec2, 4> local{{{-1, -1}, {w + 1, -1}, {-1, h + 1}, {w + 1, h + 1}}};
+    for (size_t i = 0; i < 4; ++i) {
+        const double qx = (local[i].x - origin.x) * c.options.scale_x;
+        const double qy = (local[i].y - origin.y) * c.options.scale_y;
+        corners[i] = {c.pos.x + cs * qx + sn * qy, c.pos.y - sn * qx + cs * qy};
+    }
+    return around(corners, 2, t);
+}
+
+PixelRect shape_reach(const DrawList::ShapeCall& c, const Surface& t) {
+    using Shape = DrawList::Shape;
+    switch (c.shape) {
+        case Shape::rect:
+        case Shape::round_rect:
+            return pixels(c.a.x, c.a.y, c.a.x + c.b.x, c.a.y + c.b.y, 2, t);
+        case Shape::disc:
+            return pixels(c.a.x - c.size, c.a.y - c.size, c.a.x + c.size, c.a.y + c.size, 2, t);
+        case Shape::line: {
+            const std::array<Vec2, 2> ends{c.a, c.b};
+            return around(ends, std::abs(c.size) * 0.75 + 2,
+                          t);  // square ends reach half a width times root 2
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+PixelRect unite(PixelRect a, PixelRect b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool DrawList::lasts(const Call& c) const {
+    const void* source = std::visit(Overloaded{
+                                        [](const PictureCall& p) -> const void* { return p.picture; },
+                                        [](const SurfaceCall& s) -> const void* { return s.surface; },
+                                        [](const TextCall& t) -> const void* { return t.font; },
+                                        [](const auto&) -> const void* { return nullptr; },
+                                    },
+                                    c);
+    return !source || (lasting_ && lasting_(source));
+}
+
+bool DrawList::add(Call call, Surface& target) {
+    if (ended_) return false;
+    if (!lasts(call)) {
+        draw(target);
+        ended_ = true;
+        return false;
+    }
+    calls_.push_back(std::move(call));
+    return true;
+}
+
+void DrawList::clear() {
+    calls_.clear();
+    reach_.clear();
+    ended_ = false;
+}
+
+void DrawList::draw(Surface& target) {
+    Canvas canvas(target);
+    reach_.assign(calls_.size(), {});
+    for (size_t i = 0; i < calls_.size(); ++i) {
+        PixelRect& reach = reach_[i];
+        std::visit(
+            Overloaded{
+                [&](const Clear& c) {
+                    canvas.clear(c.colour);
+                    reach = {0, 0, target.width(), target.height()};
+                },
+                [&](const PictureCall& c) {
+                    c.part ? canvas.draw_picture_part(*c.picture, c.frame, *c.part, c.pos, c.options)
+                           : canvas.draw_picture(*c.picture, c.frame, c.pos, c.options);
+                    reach = picture_reach(c, target);
+                },
+                [&](const SurfaceCall& c) {
+                    canvas.draw_surface(*c.surface, c.top_left, c.opacity);
+                    reach = pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.surface->width(),
+                                   c.top_left.y + c.surface->height(), 1, target);
+                },
+                [&](const ShapeCall& c) {
+                    canvas.set_smooth_shapes(c.smooth);
+                    switch (c.shape) {
+                        case Shape::rect:
+                            canvas.fill_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.colour, c.opacity);
+                            break;
+                        case Shape::round_rect:
+                            canvas.fill_round_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.size, c.colour, c.opacity);
+                            break;
+                        case Shape::disc:
+                            canvas.fill_disc_shaded(c.a, c.size, c.colour, c.outer, c.opacity);
+                            break;
+                        case Shape::line:
+                            canvas.draw_line(c.a, c.b, c.size, c.colour, c.opacity);
+                            break;
+                    }
+                    reach = shape_reach(c, target);
+                },
+                [&](const PolygonCall& c) {
+                    canvas.set_smooth_shapes(c.smooth);
+                    canvas.fill_polygon(c.points, c.colour, c.opacity);
+                    reach = around(c.points, 2, target);
+                },
+                [&](const MaskCall& c) {
+                    canvas.note_touched(&reach);
+                    canvas.draw_mask(c.mask, c.width, c.height, c.x, c.y, c.colour, c.opacity);
+                    canvas.note_touched(nullptr);
+                },
+                [&](const TextCall& c) {
+                    canvas.note_touched(&reach);
+                    canvas.draw_text(*c.font, c.text, c.pos, c.style);
+                    canvas.note_touched(nullptr);
+                },
+            },
+            calls_[i]);
+    }
+}
+
+std::vector<PixelRect> DrawList::changes_since(const DrawList& before, const Surface& target) const {
+    if (ended_ || before.ended_) return {{0, 0, target.width(), target.height()}};
+    std::vector<PixelRect> out;
+    auto note = [&](PixelRect r) {
+        if (!r.empty()) out.push_back(r);
+    };
+    const size_t n = calls_.size(), m = before.calls_.size();
+    if (n == m) {
+        for (size_t i = 0; i < n; ++i)
+            if (!(calls_[i] == before.calls_[i])) note(before.reach_[i]), note(reach_[i]);
+    } else {
+        // The same calls at the start and at the end; everything between them changed.
+        size_t head = 0, tail = 0;
+        while (head < std::min(n, m) && calls_[head] == before.calls_[head]) ++head;
+        while (tail < std::min(n, m) - head && calls_[n - 1 - tail] == before.calls_[m - 1 - tail]) ++tail;
+        for (size_t i = head; i < m - tail; ++i) note(before.reach_[i]);
+        for (size_t i = head; i < n - tail; ++i) note(reach_[i]);
+    }
+    if (out.size() > kMostRects) {
+        PixelRect all;
+        for (const PixelRect& r : out) all = unite(all, r);
+        out = {all};
+    }
+    return out;
+}
+
+}  // namespace tunas

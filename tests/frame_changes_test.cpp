@@ -1,0 +1,113 @@
+// A frame is drawn only when its drawing differs from the frame before, and it says where it changed:
+// the app must look exactly as if every frame were drawn whole, and every pixel that changes must lie
+// in the places the frame reports.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "headless/headless_app.h"
+
+namespace tunas {
+namespace {
+
+bool inside(const std::vector<PixelRect>& rects, int x, int y) {
+    for (const PixelRect& r : rects)
+        if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+    return false;
+}
+
+// Two copies of the app given the same inputs; `whole` draws every frame afresh.
+class TwoApps {
+  public:
+    explicit TwoApps(const char* screen) {
+        for (HeadlessApp* a : {&lazy_, &whole_}) a->start(screen);
+    }
+    void press(Vec2 p) {
+        both([&](HeadlessApp& a) { a.press(p); });
+    }
+    void release() {
+        both([](HeadlessApp& a) { a.release(); });
+    }
+    // Advances both, checking each frame; returns how many frames changed.
+    int frames(int n) {
+        int changed = 0;
+        for (int i = 0; i < n; ++i) {
+            const Surface before = lazy_.game().frame();
+            whole_.game().redraw_all();
+            both([](HeadlessApp& a) { a.frames(1); });
+            check(before);
+            changed += lazy_.game().frame_changes().empty() ? 0 : 1;
+        }
+        return changed;
+    }
+    HeadlessApp& lazy() { return lazy_; }
+    void both(const std::function<void(HeadlessApp&)>& f) { f(lazy_), f(whole_); }
+
+  private:
+    void check(const Surface& before) {
+        const Surface& now = lazy_.game().frame();
+        const Surface& want = whole_.game().frame();
+        ASSERT_EQ(now.width(), want.width());
+        const auto& changes = lazy_.game().frame_changes();
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) {
+                ASSERT_EQ(now.at(x, y), want.at(x, y))
+                    << "frame " << lazy_.game().frame_number() << " at " << x << "," << y;
+                if (now.at(x, y) != before.at(x, y))
+                    ASSERT_TRUE(inside(changes, x, y)) << "unreported change at " << x << "," << y;
+            }
+    }
+    HeadlessApp lazy_{default_assets_folder()};
+    HeadlessApp whole_{default_assets_folder()};
+};
+
+TEST(FrameChanges, AStillScreenIsNotDrawnAgain) {
+    TwoApps apps("rm_main");
+    apps.frames(3);
+    EXPECT_EQ(apps.frames(30), 0);
+}
+
+// Timelines that move, count down, open messages and change screens.
+TEST(FrameChanges, EveryFrameLooksAsIfDrawnWholeAndReportsWhereItChanged) {
+    struct Case {
+        const char* screen;
+        const char* tapped;
+        int frames_after;
+    };
+    const Case cases[] = {
+        {"rm_huruf_manual", "o_a", 40},          // a card pulses and grows
+        {"rm_hijaiyah_tanya", nullptr, 130},     // the clock counts down
+        {"rm_huruf_tanya", "o_close_huruf", 4},  // back to the menu
+        {"rm_mulai", "o_start", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        TwoApps apps(c.screen);
+        apps.frames(2);
+        if (c.tapped) {
+            const auto at = apps.lazy().centre_of(c.tapped);
+            ASSERT_TRUE(at);
+            apps.press(*at);
+            apps.frames(1);
+            apps.release();
+        }
+        EXPECT_GT(apps.frames(c.frames_after), 0);
+    }
+}
+
+TEST(FrameChanges, TheQuizTimeOutMessageOpensAndClosesExactly) {
+    TwoApps apps("rm_huruf_tanya");
+    apps.frames(2);
+    apps.both([](HeadlessApp& a) { a.vars().waktu = 0; });
+    EXPECT_GT(apps.frames(70), 0);  // the time runs out: the message and the reward screen
+    apps.press({640, 455});         // the message's button
+    apps.frames(1);
+    apps.release();
+    EXPECT_GT(apps.frames(3), 0);
+}
+
+}  // namespace
+}  // namespace tunas
