@@ -10,7 +10,7 @@ out="$repo/build/web"
 "$here/build.sh" >/dev/null
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/site" >"$out/serve.log" 2>&1 &
+python3 "$here/serve.py" --port "$port" "$out/site" >"$out/serve.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT INT TERM
 sleep 1

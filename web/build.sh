@@ -34,4 +34,11 @@ done
 version=$(cd "$site" && cat tunas.js tunas.wasm tunas.data index.html page.js manifest.webmanifest \
   icon-*.png | sha256sum | cut -c1-16)
 sed "s/@VERSION@/$version/" "$here/sw.js" > "$site/sw.js"
+
+# Precompressed copies for web/serve.sh: gzip for every browser, brotli (smaller) where it is installed.
+# -n keeps the gzip copies the same from build to build.
+for f in "$site"/*.html "$site"/*.js "$site"/*.wasm "$site"/*.data "$site"/*.webmanifest; do
+  gzip -9 -n -k -f "$f"
+  if command -v brotli >/dev/null 2>&1; then brotli -q 11 -k -f "$f"; fi
+done
 echo "site: $site (build $version)"

@@ -1,11 +1,9 @@
 #!/bin/sh
-# Serves the built site on this machine only: ./web/serve.sh [port], default 8080.
-# A service worker needs a secure context; http://127.0.0.1 is one.
+# Serves the built site: web/serve.sh [--port N] [--host ADDRESS], by default on http://127.0.0.1:8080.
+# --host 0.0.0.0 serves the machine's network too, to try the app on a phone on the same network.
+# Precompressed copies (gzip, brotli) made by web/build.sh go to browsers that accept them.
+# A plain number is taken as the port, as before.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-site="$(dirname "$here")/build/web/site"
-port="${1:-8080}"
-case "$port" in *[!0-9]*|'') echo "usage: $0 [port]" >&2; exit 2 ;; esac
-[ -f "$site/index.html" ] || { echo "no site in $site: run web/build.sh first" >&2; exit 1; }
-echo "Tunas on http://127.0.0.1:$port/"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+case "${1:-}" in [0-9]*) set -- --port "$@" ;; esac
+exec python3 "$here/serve.py" "$@"

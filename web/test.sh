@@ -15,8 +15,11 @@ c++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -I"$repo" "$here/tests/native_test.c
 native_rc=0
 "$out/native_test" --gtest_brief=1 --gtest_output="json:$out/native_results.json" || native_rc=$?
 
+serve_rc=0
+python3 "$here/tests/serve_test.py" || serve_rc=$?
+
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/site" >"$out/serve.log" 2>&1 &
+python3 "$here/serve.py" --port "$port" "$out/site" >"$out/serve.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT INT TERM
 python3 - "$port" <<'PY'
@@ -34,4 +37,4 @@ mkdir -p "$out/test-shots"
 page_rc=0
 TUNAS_URL="http://127.0.0.1:$port/" TUNAS_NATIVE_RESULTS="$out/native_results.json" \
   TUNAS_SHOTS="$out/test-shots" node "$here/tests/run.mjs" || page_rc=$?
-[ "$native_rc" -eq 0 ] && [ "$page_rc" -eq 0 ]
+[ "$native_rc" -eq 0 ] && [ "$serve_rc" -eq 0 ] && [ "$page_rc" -eq 0 ]

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""web/serve.sh on a small site of its own: what each browser is sent, caching, paths outside the site,
+and a port that is taken."""
+
+import gzip
+import http.client
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVE = os.path.join(os.path.dirname(HERE), "serve.sh")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Serve(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.site = tempfile.mkdtemp()
+        cls.wasm = bytes(range(256)) * 64
+        with open(os.path.join(cls.site, "index.html"), "w") as f:
+            f.write("<!doctype html><title>t</title>")
+        with open(os.path.join(cls.site, "tunas.wasm"), "wb") as f:
+            f.write(cls.wasm)
+        with open(os.path.join(cls.site, "tunas.wasm.gz"), "wb") as f:
+            f.write(gzip.compress(cls.wasm))
+        with open(os.path.join(cls.site, "tunas.wasm.br"), "wb") as f:
+            f.write(b"pretend brotli")
+        cls.port = free_port()
+        cls.server = subprocess.Popen([SERVE, "--port", str(cls.port), cls.site], stdout=subprocess.PIPE,
+                                      text=True)
+        cls.banner = cls.server.stdout.readline()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait()
+
+    def get(self, path, headers=None, method="GET"):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        c.request(method, path, headers=headers or {})
+        r = c.getresponse()
+        body = r.read()
+        c.close()
+        return r, body
+
+    def test_says_where_it_serves(self):
+        self.assertEqual(self.banner.strip(), f"Tunas on http://127.0.0.1:{self.port}/")
+
+    def test_each_browser_gets_the_best_copy_it_accepts(self):
+        cases = [
+            ({}, None, self.wasm),
+            ({"Accept-Encoding": "gzip, deflate"}, "gzip", gzip.compress(self.wasm)),
+            ({"Accept-Encoding": "gzip, deflate, br"}, "br", b"pretend brotli"),
+            ({"Accept-Encoding": "br;q=0, gzip"}, "gzip", gzip.compress(self.wasm)),
+        ]
+        for headers, coding, body in cases:
+            with self.subTest(headers=headers):
+                r, got = self.get("/tunas.wasm", headers)
+                self.assertEqual(r.status, 200)
+                self.assertEqual(r.getheader("Content-Type"), "application/wasm")
+                self.assertEqual(r.getheader("Content-Encoding"), coding)
+                self.assertEqual(r.getheader("Vary"), "Accept-Encoding")
+                self.assertEqual(int(r.getheader("Content-Length")), len(got))
+                if coding == "gzip":
+                    self.assertEqual(gzip.decompress(got), self.wasm)
+                else:
+                    self.assertEqual(got, body)
+
+    def test_an_unchanged_file_is_not_sent_again(self):
+        r, _ = self.get("/index.html")
+        self.assertEqual(r.getheader("Cache-Control"), "no-cache")
+        again, body = self.get("/index.html", {"If-None-Match": r.getheader("ETag")})
+        self.assertEqual((again.status, body), (304, b""))
+        since, _ = self.get("/index.html", {"If-Modified-Since": r.getheader("Last-Modified")})
+        self.assertEqual(since.status, 304)
+        r, body = self.get("/?p1=x")
+        self.assertEqual((r.status, r.getheader("Content-Type")), (200, "text/html; charset=utf-8"))
+
+    def test_nothing_outside_the_site(self):
+        for path in ["/../serve_test.py", "/%2e%2e/x", "/missing.js", "/..%5cx"]:
+            with self.subTest(path=path):
+                self.assertEqual(self.get(path)[0].status, 404)
+
+    def test_a_taken_port_is_one_line(self):
+        run = subprocess.run([SERVE, "--port", str(self.port), self.site], capture_output=True, text=True,
+                             timeout=10)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertEqual(run.stderr.strip().count("\n"), 0, run.stderr)
+        self.assertIn(f"port {self.port} is taken", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
