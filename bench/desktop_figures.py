@@ -8,7 +8,7 @@ For each program and round: a fresh Xvfb (black root, 1280 x 720, no window mana
 starting the process to the first drawn pixel on the display; for the app, a click on the start button
 to reach the main menu; then the CPU the process (all its threads) and the X server used while it sat
 idle, and its resident memory (VmRSS) at the end. The app runs twice: as it chooses its presenting path
-on this machine, and with the GPU renderer forced (TUNAS_PRESENT=renderer), which is what a machine
+on this machine, and with SDL's renderer forced (--set present=renderer), which is what a machine
 without a GPU paid before.
 """
 
@@ -139,8 +139,8 @@ def main():
     start_button = [(640, 440)]  # the start screen's button, on a window at the display's corner
     programs = [
         {"name": "Tunas", "command": [args.app], "env": {}, "clicks": start_button, "settle": 0.3},
-        {"name": "Tunas, GPU renderer forced", "command": [args.app],
-         "env": {"TUNAS_PRESENT": "renderer"}, "clicks": start_button, "settle": 0.3},
+        {"name": "Tunas, GPU renderer forced", "command": [args.app, "--set", "present=renderer"],
+         "env": {}, "clicks": start_button, "settle": 0.3},
     ]
     peer = shutil.which("tuxpaint")
     if peer and not args.no_peer:

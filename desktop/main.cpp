@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -20,10 +21,12 @@
 #include "desktop/demo_ads_view.h"
 #include "desktop/fullscreen.h"
 #include "desktop/sdl_device.h"
+#include "desktop/window_display.h"
 #include "desktop/window_icon.h"
 #include "kit/art.h"
 #include "platform/command_line.h"
 #include "platform/file_assets.h"
+#include "platform/frame_output.h"
 #include "platform/frame_pacer.h"
 #include "platform/launch_seed.h"
 #include "platform/letterbox.h"
@@ -74,8 +77,6 @@ int no_display() {
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
@@ -117,21 +118,16 @@ SDL_Rect initial_window(const std::optional<WindowPlacement>& asked) {
 
 class Frontend {
   public:
-    Frontend(SDL_Window* window, SDL_Renderer* renderer)
-        : window_(window), renderer_(renderer), fullscreen_(window) {
-        make_texture();
-    }
-    bool ready() const { return texture_ != nullptr; }
+    Frontend(SDL_Window* window, WindowDisplay& display)
+        : window_(window), display_(display), fullscreen_(window) {}
 
     // Returns false when the app should close.
     bool handle(const SDL_Event& e);
     InputSnapshot take_input() { return input_.take(); }
-    // `over` draws on top of the frame before it is shown.
-    void present(const Surface& frame, const std::function<void()>& over = {});
-    bool needs_redraw() const { return redraw_; }
+    // Whether the window lost what it showed since the last call.
+    bool take_redraw() { return std::exchange(redraw_, false); }
 
   private:
-    void make_texture();
     Vec2 from_window(double x, double y) const;
     Vec2 from_touch(const SDL_TouchFingerEvent& f) const;
     void handle_button(const SDL_MouseButtonEvent& b);
@@ -141,26 +137,17 @@ class Frontend {
     void toggle_fullscreen();
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SdlPtr<SDL_Texture> texture_;
+    WindowDisplay& display_;
     InputCollector input_;
     PointerArbiter pointer_{input_};
     FullScreen fullscreen_;
     bool redraw_ = true;
 };
 
-void Frontend::make_texture() {
-    texture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                     kScreenWidth, kScreenHeight));
-    // The frame is opaque; blending it would only cost time.
-    if (texture_) SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
-    redraw_ = true;
-}
-
 Vec2 Frontend::from_window(double x, double y) const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    display_.drawable_size(dw, dh);
     return window_to_screen({x, y}, ww, wh, dw, dh);
 }
 
@@ -179,7 +166,8 @@ bool Frontend::handle(const SDL_Event& e) {
             handle_window(e.window);
             break;
         case SDL_RENDER_DEVICE_RESET:
-            make_texture();
+            display_.reset();
+            redraw_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
             redraw_ = true;
@@ -256,29 +244,6 @@ void Frontend::toggle_fullscreen() {
     redraw_ = true;
 }
 
-void Frontend::present(const Surface& frame, const std::function<void()>& over) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (frame.width() == kScreenWidth && frame.height() == kScreenHeight) {
-        SDL_UpdateTexture(texture_.get(), nullptr, frame.data(), kScreenWidth * int(sizeof(Pixel)));
-        int dw = 0, dh = 0;
-        SDL_GetRendererOutputSize(renderer_, &dw, &dh);
-        const Letterbox box = fit_screen(dw, dh);
-        const SDL_Rect dst{box.x, box.y, box.w, box.h};
-        SDL_RenderCopy(renderer_, texture_.get(), nullptr, &dst);
-    }
-    if (over) over();
-    SDL_RenderPresent(renderer_);
-    redraw_ = false;
-}
-
-SdlPtr<SDL_Renderer> make_renderer(SDL_Window* window) {
-    // No vsync: the frame clock paces the app, and some drivers report vsync without keeping it.
-    SdlPtr<SDL_Renderer> r(SDL_CreateRenderer(window, -1, 0));
-    if (!r) r.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
-    return r;
-}
-
 // The performance counter in microseconds, without overflowing on counters that tick in nanoseconds.
 int64_t now_us() {
     const uint64_t ticks = SDL_GetPerformanceCounter();
@@ -295,7 +260,7 @@ struct Adverts {
 
     Adverts(const Settings& settings, const Device& device, SDL_Window* window, SDL_Renderer* renderer) {
         const auto chosen = settings.get("ads");
-        if (chosen == "demo") {
+        if (chosen == "demo" && renderer) {
             demo = std::make_unique<DemoAds>(device);
             view = std::make_unique<DemoAdsView>(*demo, window, renderer);
             sdk = demo.get();
@@ -308,26 +273,34 @@ struct Adverts {
 };
 
 // Runs frames until the app ends, the window closes, or `frame_limit` frames have run. While an advert
-// covers the app, the app waits beneath it, as it does on a phone.
-void run_loop(Game& game, Frontend& frontend, SdlDevice& device, Adverts& ads, std::optional<long> frame_limit) {
-    FramePacer pacer(now_us());
+// covers the app, the app waits beneath it, as it does on a phone. A frame that looks as the one shown is
+// not shown again, so a still screen costs next to nothing; the demonstration adverts draw over the
+// frame, so with them each frame is shown whole.
+void run_loop(Game& game, Frontend& frontend, FrameOutput& output, SdlDevice& device, Adverts& ads,
+              SDL_Window* window, std::optional<long> frame_limit) {
     long frames = 0;
     bool running = !frame_limit || *frame_limit > 0;
-    const Font* font = game.font(kLatinFont);
+    auto step = [&] {
+        game.step(frontend.take_input());
+        output.stepped(game);
+        if (ads.demo) ads.demo->tick();
+        running = !game.ended() && !(frame_limit && ++frames >= *frame_limit);
+    };
+    // The first frame comes at once, and the window appears only when it has that frame to show.
+    if (running) step();
+    output.show(game.frame());
+    SDL_ShowWindow(window);
+    output.lost();
+    output.show(game.frame());
+    FramePacer pacer(now_us());
     while (running) {
         for (SDL_Event e; running && SDL_PollEvent(&e);)
             if (e.type == SDL_QUIT || !ads.view || !ads.view->take(e)) running = frontend.handle(e);
+        if (frontend.take_redraw() || ads.view) output.lost();
         const int due = running ? pacer.due(now_us()) : 0;
-        for (int i = 0; i < due && running; ++i) {
-            if (ads.covering()) continue;
-            game.step(frontend.take_input());
-            if (ads.demo) ads.demo->tick();
-            running = !game.ended() && !(frame_limit && ++frames >= *frame_limit);
-        }
-        if (due > 0 || frontend.needs_redraw())
-            frontend.present(game.frame(), [&] {
-                if (ads.view) ads.view->draw(font);
-            });
+        for (int i = 0; i < due && running; ++i)
+            if (!ads.covering()) step();
+        output.show(game.frame());
         device.reap_openers();
         if (!running) break;
         const auto ms = Uint32((pacer.until_next(now_us()) + 999) / 1000);
@@ -347,26 +320,28 @@ int run(const LaunchOptions& options, const char* argv0) {
     }
     if (!driver_asked_for() && drawing_for_no_one()) return no_display();
     const SDL_Rect place = initial_window(options.window);
-    SdlPtr<SDL_Window> window(SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h,
-                                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    SdlPtr<SDL_Window> window(
+        SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (window) set_window_icon(window.get());
-    SdlPtr<SDL_Renderer> renderer = window ? make_renderer(window.get()) : nullptr;
-    if (!renderer) {
+    // The demonstration adverts draw through SDL's renderer.
+    const PresentChoice choice = options.settings.get("ads") == "demo"
+                                     ? PresentChoice::renderer
+                                     : present_choice(options.settings.get("present"));
+    const auto display = window ? WindowDisplay::open(window.get(), choice) : nullptr;
+    if (!display) {
         std::fprintf(stderr, "tunas: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
-    Frontend frontend(window.get(), renderer.get());
-    if (!frontend.ready()) {
-        std::fprintf(stderr, "tunas: cannot make the screen texture: %s\n", SDL_GetError());
-        return 1;
-    }
+    Frontend frontend(window.get(), *display);
+    FrameOutput output(*display);
 
     // Name every file the app could not use, so whoever installed it knows which one is at fault.
     FolderAssets assets(
         options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),
         [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
     SdlDevice device(window.get());
-    Adverts ads(options.settings, device, window.get(), renderer.get());
+    Adverts ads(options.settings, device, window.get(), display->renderer());
     Game game(Platform{&assets, ads.sdk, &device, options.settings});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
@@ -374,7 +349,11 @@ int run(const LaunchOptions& options, const char* argv0) {
     install_app(game);
     AudioOutput audio(game.mixer());  // closed before the game goes: its callback reads the mixer
     game.start(kFirstScreen);
-    run_loop(game, frontend, device, ads, options.frames);
+    const Font* font = game.font(kLatinFont);
+    display->draw_over([&] {
+        if (ads.view) ads.view->draw(font);
+    });
+    run_loop(game, frontend, output, device, ads, window.get(), options.frames);
     return 0;
 }
 

@@ -14,6 +14,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;  // clang 14 does not deduce it by itself
 
 // A box in screen units grown by a margin to whole pixels, clipped to the target. The margin covers
 // smoothing and sampling a pixel or so beyond a shape's edge.

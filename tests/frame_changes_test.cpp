@@ -56,8 +56,9 @@ class TwoApps {
             for (int x = 0; x < now.width(); ++x) {
                 ASSERT_EQ(now.at(x, y), want.at(x, y))
                     << "frame " << lazy_.game().frame_number() << " at " << x << "," << y;
-                if (now.at(x, y) != before.at(x, y))
+                if (now.at(x, y) != before.at(x, y)) {
                     ASSERT_TRUE(inside(changes, x, y)) << "unreported change at " << x << "," << y;
+                }
             }
     }
     HeadlessApp lazy_{default_assets_folder()};

@@ -1,9 +1,10 @@
-// The desktop app's pieces that need no window: which web addresses are handed to the desktop's opener,
-// and how.
+// The desktop app's pieces that need no real display: which web addresses are handed to the desktop's
+// opener, and how; which way frames reach the window, and that they arrive whole there.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "desktop/web_address.h"
+#include "desktop/window_display.h"
 
 namespace tunas::desktop {
 namespace {
@@ -95,6 +97,79 @@ TEST(DesktopWebAddress, HandsTheAddressToTheOpenerAsOneArgument) {
     }
     EXPECT_EQ(child_processes(), 0) << "the finished opener was not reaped";
     fs::remove_all(dir);
+}
+
+TEST(DesktopDisplay, ASoftwareRasteriserIsSeenInTheRendererOrItsDriver) {
+    struct Case {
+        const char* renderer;
+        uint32_t flags;
+        const char* gl;
+        bool software;
+    };
+    const Case cases[] = {
+        {"opengl", SDL_RENDERER_ACCELERATED, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"opengles2", SDL_RENDERER_ACCELERATED, "softpipe", true},
+        {"opengl", SDL_RENDERER_ACCELERATED, "Software Rasterizer", true},
+        {"software", SDL_RENDERER_SOFTWARE, "", true},
+        {"opengl", SDL_RENDERER_ACCELERATED, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"opengl", SDL_RENDERER_ACCELERATED, "AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6)",
+         false},
+        {"direct3d11", SDL_RENDERER_ACCELERATED, "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_software_rasteriser(c.renderer, c.flags, c.gl), c.software) << c.renderer << " " << c.gl;
+    EXPECT_EQ(present_choice("renderer"), PresentChoice::renderer);
+    EXPECT_EQ(present_choice("window"), PresentChoice::window);
+    for (const auto& other : {std::optional<std::string>{}, std::optional<std::string>{"auto"},
+                              std::optional<std::string>{"Window"}})
+        EXPECT_EQ(present_choice(other), PresentChoice::automatic);
+}
+
+// On SDL's off-screen video driver, whose renderer is SDL's own software one.
+class DisplayOnOffscreenVideo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("t", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    SDL_Window* window_ = nullptr;
+};
+
+TEST_F(DisplayOnOffscreenVideo, ASoftwareRendererMeansTheWindowSurfaceAndEveryPixelArrives) {
+    const auto display = WindowDisplay::open(window_, PresentChoice::automatic);
+    ASSERT_NE(display, nullptr) << SDL_GetError();
+    EXPECT_STREQ(display->name(), "window");
+    Surface frame(1280, 720, premultiply({10, 20, 30, 255}));
+    display->show(frame, {}, true);
+    for (int y = 100; y < 120; ++y)
+        for (int x = 200; x < 260; ++x) frame.at(x, y) = premultiply({200, 100, 50, 255});
+    display->show(frame, {{200, 100, 60, 20}}, false);
+    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    ASSERT_NE(out, nullptr);
+    auto pixel = [&](int x, int y) {
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(
+            *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) + y * out->pitch + x * 4),
+            out->format, &r, &g, &b);
+        return std::array<int, 3>{r, g, b};
+    };
+    EXPECT_EQ(pixel(0, 0), (std::array<int, 3>{10, 20, 30}));
+    EXPECT_EQ(pixel(200, 100), (std::array<int, 3>{200, 100, 50}));
+    EXPECT_EQ(pixel(259, 119), (std::array<int, 3>{200, 100, 50}));
+    EXPECT_EQ(pixel(260, 119), (std::array<int, 3>{10, 20, 30}));
+}
+
+TEST_F(DisplayOnOffscreenVideo, TheSettingForcesTheRenderer) {
+    const auto display = WindowDisplay::open(window_, PresentChoice::renderer);
+    ASSERT_NE(display, nullptr) << SDL_GetError();
+    EXPECT_STREQ(display->name(), "renderer");
 }
 
 }  // namespace
