@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_assets.h"
+#include "platform/frame_output.h"
 #include "platform/frame_pacer.h"
 #include "platform/launch_seed.h"
 #include "platform/letterbox.h"
@@ -26,8 +27,10 @@
 // ---- The page, through page.js
 
 // A fresh view of the heap each time: growing memory replaces the buffer under any older view.
-EM_JS(void, page_blit, (const void* pixels, int w, int h),
-      { TunasPage.blit(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h); });
+// Only the frame's rectangle (x, y, rw, rh) goes up; the rest of the canvas keeps what it shows.
+EM_JS(void, page_blit, (const void* pixels, int w, int h, int x, int y, int rw, int rh), {
+    TunasPage.blit(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h, x, y, rw, rh);
+});
 
 // Writes the canvas's place on the page, in CSS pixels: left, top, width, height.
 EM_JS(void, page_canvas_rect, (double* out), {
@@ -130,11 +133,22 @@ struct FrameTiming {
     double blit_ms = 0;
 };
 
+// Only what changed goes to the page: a still screen costs no blit at all.
+class PageDisplay : public Display {
+  public:
+    void show(const Surface& f, const std::vector<PixelRect>& changes, bool whole) override {
+        if (whole) return page_blit(f.data(), f.width(), f.height(), 0, 0, f.width(), f.height());
+        for (const PixelRect& r : changes) page_blit(f.data(), f.width(), f.height(), r.x, r.y, r.w, r.h);
+    }
+};
+
 struct WebApp {
     FolderAssets assets{"/assets"};
     NullAds ads;
     PageDevice device;
     Game game{Platform{&assets, &ads, &device, page_settings()}};
+    PageDisplay display;
+    FrameOutput output{display};
     InputCollector input;
     PointerArbiter pointer{input};
     FramePacer pacer{int64_t(emscripten_get_now() * 1000)};
@@ -164,12 +178,12 @@ void run_frames() {
     for (int i = 0; i < due && !a.game.ended(); ++i) {
         const double t0 = emscripten_get_now();
         a.game.step(a.input.take());
+        a.output.stepped(a.game);
         a.timing.step_ms += emscripten_get_now() - t0;
         ++a.timing.frames;
     }
     const double t0 = emscripten_get_now();
-    const Surface& f = a.game.frame();
-    if (!f.empty()) page_blit(f.data(), f.width(), f.height());
+    a.output.show(a.game.frame());
     a.timing.blit_ms += emscripten_get_now() - t0;
     if (a.game.ended()) {
         emscripten_cancel_main_loop();

@@ -217,9 +217,13 @@
 
   // ---- The canvas
 
-  function blit(pixels, w, h) {
-    if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
-    ctx.putImageData(new ImageData(pixels, w, h), 0, 0);
+  // The part (x, y, rw, rh) of the frame goes up; a canvas of a new size takes the whole frame.
+  function blit(pixels, w, h, x, y, rw, rh) {
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w; canvas.height = h;
+      x = 0; y = 0; rw = w; rh = h;
+    }
+    ctx.putImageData(new ImageData(pixels, w, h), 0, 0, x, y, rw, rh);
     if (firstFrameAt === null) {
       firstFrameAt = performance.now();
       document.body.classList.add('running');
