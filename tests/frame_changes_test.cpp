@@ -31,6 +31,9 @@ class TwoApps {
     void release() {
         both([](HeadlessApp& a) { a.release(); });
     }
+    void move(Vec2 p) {
+        both([&](HeadlessApp& a) { a.move(p); });
+    }
     // Advances both, checking each frame; returns how many frames changed.
     int frames(int n) {
         int changed = 0;
@@ -97,6 +100,19 @@ TEST(FrameChanges, EveryFrameLooksAsIfDrawnWholeAndReportsWhereItChanged) {
         }
         EXPECT_GT(apps.frames(c.frames_after), 0);
     }
+}
+
+TEST(FrameChanges, StrokesOnATracingPageAreShownWhereTheyAreDrawn) {
+    TwoApps apps("rm_hal_2");
+    apps.frames(2);
+    apps.press({500, 300});
+    apps.frames(1);
+    for (int i = 0; i < 20; ++i) {
+        apps.move({500.0 + i * 9, 300.0 + i * 5});
+        EXPECT_EQ(apps.frames(1), 1);
+    }
+    apps.release();
+    apps.frames(3);
 }
 
 TEST(FrameChanges, TheQuizTimeOutMessageOpensAndClosesExactly) {
