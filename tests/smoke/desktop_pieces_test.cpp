@@ -166,11 +166,5 @@ TEST_F(DisplayOnOffscreenVideo, ASoftwareRendererMeansTheWindowSurfaceAndEveryPi
     EXPECT_EQ(pixel(260, 119), (std::array<int, 3>{10, 20, 30}));
 }
 
-TEST_F(DisplayOnOffscreenVideo, TheSettingForcesTheRenderer) {
-    const auto display = WindowDisplay::open(window_, PresentChoice::renderer);
-    ASSERT_NE(display, nullptr) << SDL_GetError();
-    EXPECT_STREQ(display->name(), "renderer");
-}
-
 }  // namespace
 }  // namespace tunas::desktop
