@@ -78,9 +78,25 @@ Pixel source(Rgba c, double opacity) {
     return premultiply({c.r, c.g, c.b, a});
 }
 
+// The surface being painted and the part of it that may change: every shape and picture stays inside
+// it. Where a pixel is painted never changes what it is painted with, so a part drawn alone comes out
+// exactly as in a whole frame.
+struct Target {
+    Surface& s;
+    int x0, y0, x1, y1;
+    Pixel* row(int y) const { return s.data() + size_t(y) * size_t(s.width()); }
+};
+
+Target area(Surface& s, const std::optional<PixelRect>& clip) {
+    if (!clip) return {s, 0, 0, s.width(), s.height()};
+    const int x0 = std::clamp(clip->x, 0, s.width()), y0 = std::clamp(clip->y, 0, s.height());
+    return {s, x0, y0, std::clamp(clip->x + clip->w, x0, s.width()),
+            std::clamp(clip->y + clip->h, y0, s.height())};
+}
+
 // Rows whose centres lie in [top, bottom] (closed), clipped to the surface.
-std::pair<int, int> rows_closed(double top, double bottom, int h) {
-    return {clamp_int(std::ceil(top - 0.5), 0, h), clamp_int(std::floor(bottom - 0.5) + 1, 0, h)};
+std::pair<int, int> rows_closed(double top, double bottom, const Target& t) {
+    return {clamp_int(std::ceil(top - 0.5), t.y0, t.y1), clamp_int(std::floor(bottom - 0.5) + 1, t.y0, t.y1)};
 }
 
 // Pixel-centre test helpers: the first pixel whose centre is >= a, and one past the last whose centre is
@@ -89,11 +105,11 @@ inline double first_at_or_after(double a) { return std::ceil(a - 0.5); }
 inline double past_closed(double b) { return std::floor(b - 0.5) + 1; }
 inline double past_open(double b) { return std::ceil(b - 0.5); }
 
-void fill_span(Surface& s, int y, double x0, double x1, Pixel src) {
-    const int a = clamp_int(x0, 0, s.width());
-    const int b = clamp_int(x1, 0, s.width());
+void fill_span(const Target& t, int y, double x0, double x1, Pixel src) {
+    const int a = clamp_int(x0, t.x0, t.x1);
+    const int b = clamp_int(x1, t.x0, t.x1);
     if (a >= b) return;
-    Pixel* row = &s.at(0, y);
+    Pixel* row = t.row(y);
     if (src >> 24 == 255) {
         fill_pixels(row + a, size_t(b - a), src);
         return;
@@ -156,13 +172,13 @@ Box bounds(std::span<const Vec2> pts) {
 
 // Paints coverage(px, py) in 0..1 times colour(px, py) over the pixels of a box (smooth shapes).
 template <class Coverage, class Colour>
-void paint_smooth(Surface& s, Box b, Coverage coverage, Colour colour) {
-    const int x0 = clamp_int(std::floor(b.x0), 0, s.width());
-    const int x1 = clamp_int(std::ceil(b.x1) + 1, 0, s.width());
-    const int y0 = clamp_int(std::floor(b.y0), 0, s.height());
-    const int y1 = clamp_int(std::ceil(b.y1) + 1, 0, s.height());
+void paint_smooth(const Target& t, Box b, Coverage coverage, Colour colour) {
+    const int x0 = clamp_int(std::floor(b.x0), t.x0, t.x1);
+    const int x1 = clamp_int(std::ceil(b.x1) + 1, t.x0, t.x1);
+    const int y0 = clamp_int(std::floor(b.y0), t.y0, t.y1);
+    const int y1 = clamp_int(std::ceil(b.y1) + 1, t.y0, t.y1);
     for (int y = y0; y < y1; ++y) {
-        Pixel* row = &s.at(0, y);
+        Pixel* row = t.row(y);
         for (int x = x0; x < x1; ++x) {
             const double cov = coverage(x + 0.5, y + 0.5);
             if (cov <= 0) continue;
@@ -442,12 +458,13 @@ struct Region {
 };
 
 // 1:1 copy with optional mirroring; dst (dx, dy) receives region pixel (i, j) where i = ox + sx * dx.
-void blit(Surface& t, const Region& src, int left, int top, bool mirror_x, bool mirror_y, const Modulate& m) {
+void blit(const Target& t, const Region& src, int left, int top, bool mirror_x, bool mirror_y,
+          const Modulate& m) {
     // Screen columns covered: [left, left + w) in either orientation.
-    const int x0 = std::max(left, 0);
-    const int x1 = std::min<long long>(left + (long long)src.w, t.width());
-    const int y0 = std::max(top, 0);
-    const int y1 = std::min<long long>(top + (long long)src.h, t.height());
+    const int x0 = std::max(left, t.x0);
+    const int x1 = std::min<long long>(left + (long long)src.w, t.x1);
+    const int y0 = std::max(top, t.y0);
+    const int y1 = std::min<long long>(top + (long long)src.h, t.y1);
     if (x0 >= x1 || y0 >= y1) return;
     const int n = x1 - x0;
     const bool plain = m.identity();
@@ -455,7 +472,7 @@ void blit(Surface& t, const Region& src, int left, int top, bool mirror_x, bool 
     for (int y = y0; y < y1; ++y) {
         const int j = mirror_y ? src.h - 1 - (y - top) : y - top;
         const Pixel* in = src.row(j);
-        Pixel* out = &t.at(x0, y);
+        Pixel* out = t.row(y) + x0;
         if (line.empty()) {
             composite_row(out, in + (x0 - left), n);
             continue;
@@ -499,12 +516,12 @@ private:
 };
 
 // No rotation: the source column depends on the screen column only, so the taps are worked out once.
-void draw_scaled(Surface& t, const Region& src, const Inverse& inv, const Band& bu, const Band& bv,
+void draw_scaled(const Target& t, const Region& src, const Inverse& inv, const Band& bu, const Band& bv,
                  int y0, int y1, const Modulate& m) {
     const auto [u0, u1] = bu.solve(0);
     const auto [a, b] = refine(first_at_or_after(u0), past_closed(u1), [&](double x) { return bu.holds(x + 0.5, 0); });
-    const int x0 = clamp_int(a, 0, t.width());
-    const int x1 = clamp_int(b, 0, t.width());
+    const int x0 = clamp_int(a, t.x0, t.x1);
+    const int x1 = clamp_int(b, t.x0, t.x1);
     if (x0 >= x1) return;
     const int n = x1 - x0;
     std::vector<Tap> cols(static_cast<size_t>(n));
@@ -519,17 +536,17 @@ void draw_scaled(Surface& t, const Region& src, const Inverse& inv, const Band& 
         const Pixel* r1 = rows.row(ty.i1, ty.i0);
         mix_rows(line.data(), r0, r1, n, ty.w0, ty.w1);
         if (!plain) modulate_row(line.data(), n, m);
-        composite_row(&t.at(x0, y), line.data(), n);
+        composite_row(t.row(y) + x0, line.data(), n);
     }
 }
 
-void draw_general(Surface& t, const Region& src, const Inverse& inv, const Band& bu, const Band& bv, int y0,
-                  int y1, const Modulate& m) {
+void draw_general(const Target& t, const Region& src, const Inverse& inv, const Band& bu, const Band& bv,
+                  int y0, int y1, const Modulate& m) {
     for (int y = y0; y < y1; ++y) {
         const auto [fx0, fx1] = band_run(bu, bv, y);
-        const int x0 = clamp_int(fx0, 0, t.width());
-        const int x1 = clamp_int(fx1, 0, t.width());
-        Pixel* out = &t.at(0, y);
+        const int x0 = clamp_int(fx0, t.x0, t.x1);
+        const int x1 = clamp_int(fx1, t.x0, t.x1);
+        Pixel* out = t.row(y);
         const double yc = y + 0.5;
         for (int x = x0; x < x1; ++x) {
             const double xc = x + 0.5;
@@ -553,14 +570,14 @@ std::pair<double, double> cos_sin(double degrees) {
 bool near_whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
 // Draws a region of a surface so that region point `origin` lands on pos, scaled and rotated about it.
-void draw_region(Surface& t, const Region& src, Vec2 origin, Vec2 pos, const DrawOptions& o) {
+void draw_region(const Target& t, const Region& src, Vec2 origin, Vec2 pos, const DrawOptions& o) {
     if (src.w <= 0 || src.h <= 0) return;
     if (!finite({origin.x, origin.y, pos.x, pos.y, o.scale_x, o.scale_y, o.rotation})) return;
     if (o.scale_x == 0 || o.scale_y == 0) return;
     const Modulate m = modulate(o.tint, o.opacity);
     if (m.a == 0) return;
     // A picture drawn into itself reads from a copy.
-    if (src.s == &t) {
+    if (src.s == &t.s) {
         const Surface copy = *src.s;
         draw_region(t, Region{&copy, src.x, src.y, src.w, src.h}, origin, pos, o);
         return;
@@ -594,14 +611,13 @@ void draw_region(Surface& t, const Region& src, Vec2 origin, Vec2 pos, const Dra
     const std::array<Vec2, 4> corners{corner(-0.5, -0.5), corner(src.w + 0.5, -0.5), corner(-0.5, src.h + 0.5),
                                       corner(src.w + 0.5, src.h + 0.5)};
     const Box b = bounds(corners);
-    const auto [y0, y1] = rows_closed(b.y0, b.y1, t.height());
+    const auto [y0, y1] = rows_closed(b.y0, b.y1, t);
     if (s == 0) {
         draw_scaled(t, src, inv, bu, bv, y0, y1, m);
     } else {
         draw_general(t, src, inv, bu, bv, y0, y1, m);
     }
 }
-
 
 }  // namespace
 
@@ -645,14 +661,16 @@ Picture Picture::centred(Surface s) {
 
 void Canvas::clear(Rgba c) {
     if (listed(DrawList::Clear{c})) return;
-    target_->fill(premultiply(c));
+    if (!clip_) return target_->fill(premultiply(c));
+    const Target t = area(*target_, clip_);
+    for (int y = t.y0; y < t.y1; ++y) fill_pixels(t.row(y) + t.x0, size_t(t.x1 - t.x0), premultiply(c));
 }
 
 void Canvas::draw_picture(const Picture& p, int frame, Vec2 pos, const DrawOptions& o) {
     if (listed(DrawList::PictureCall{&p, frame, std::nullopt, pos, o})) return;
     if (frame < 0 || frame >= p.frame_count()) return;
     const Surface& s = p.frames[size_t(frame)];
-    draw_region(*target_, Region{&s, 0, 0, s.width(), s.height()}, p.origin, pos, o);
+    draw_region(area(*target_, clip_), Region{&s, 0, 0, s.width(), s.height()}, p.origin, pos, o);
 }
 
 // The part is rounded to whole picture pixels and clipped to the frame; rotation turns it about its
@@ -668,7 +686,7 @@ void Canvas::draw_picture_part(const Picture& p, int frame, Rect part, Vec2 pos,
     if (x0 >= x1 || y0 >= y1) return;
     // Where the part starts inside the frame after clipping, relative to the part's own corner.
     const Vec2 origin{std::round(part.x) - x0, std::round(part.y) - y0};
-    draw_region(*target_, Region{&s, x0, y0, x1 - x0, y1 - y0}, origin, pos, o);
+    draw_region(area(*target_, clip_), Region{&s, x0, y0, x1 - x0, y1 - y0}, origin, pos, o);
 }
 
 void Canvas::draw_surface(const Surface& s, Vec2 top_left, double opacity) {
@@ -683,10 +701,11 @@ void Canvas::draw_surface(const Surface& s, Vec2 top_left, double opacity) {
     }
     const int x = clamp_int(std::round(top_left.x), -(1 << 30), 1 << 30);
     const int y = clamp_int(std::round(top_left.y), -(1 << 30), 1 << 30);
-    blit(*target_, Region{&s, 0, 0, s.width(), s.height()}, x, y, false, false, m);
+    blit(area(*target_, clip_), Region{&s, 0, 0, s.width(), s.height()}, x, y, false, false, m);
 }
 
 void Canvas::draw_surface_part(const Surface& s, Rect part, Vec2 top_left) {
+    if (listed(DrawList::SurfacePartCall{&s, part, top_left})) return;
     if (s.empty() || &s == target_ || !finite({part.x, part.y, part.w, part.h, top_left.x, top_left.y})) return;
     const int x0 = clamp_int(std::round(part.x), 0, s.width());
     const int y0 = clamp_int(std::round(part.y), 0, s.height());
@@ -695,15 +714,19 @@ void Canvas::draw_surface_part(const Surface& s, Rect part, Vec2 top_left) {
     if (x0 >= x1 || y0 >= y1) return;
     const int x = clamp_int(std::round(top_left.x), -(1 << 30), 1 << 30);
     const int y = clamp_int(std::round(top_left.y), -(1 << 30), 1 << 30);
-    blit(*target_, Region{&s, x0, y0, x1 - x0, y1 - y0}, x, y, false, false, modulate({255, 255, 255, 255}, 1));
+    blit(area(*target_, clip_), Region{&s, x0, y0, x1 - x0, y1 - y0}, x, y, false, false,
+         modulate({255, 255, 255, 255}, 1));
 }
 
 void Canvas::copy_surface(const Surface& s) {
-    Surface& t = *target_;
-    if (&s == &t) return;
-    const int w = std::min(s.width(), t.width()), h = std::min(s.height(), t.height());
-    if (w <= 0) return;
-    for (int y = 0; y < h; ++y) std::memcpy(&t.at(0, y), s.data() + size_t(y) * size_t(s.width()), size_t(w) * sizeof(Pixel));
+    if (listed(DrawList::CopyCall{&s})) return;
+    const Target t = area(*target_, clip_);
+    if (&s == &t.s) return;
+    const int x1 = std::min(s.width(), t.x1), y1 = std::min(s.height(), t.y1);
+    if (x1 <= t.x0) return;
+    for (int y = t.y0; y < y1; ++y)
+        std::memcpy(t.row(y) + t.x0, s.data() + size_t(y) * size_t(s.width()) + size_t(t.x0),
+                    size_t(x1 - t.x0) * sizeof(Pixel));
 }
 
 void Canvas::draw_mask(std::span<const uint8_t> mask, int width, int height, int x, int y, Rgba c,
@@ -713,15 +736,15 @@ void Canvas::draw_mask(std::span<const uint8_t> mask, int width, int height, int
     if (width <= 0 || height <= 0 || mask.size() / size_t(width) < size_t(height)) return;
     const Pixel src = source(c, opacity);
     if (!src) return;
-    Surface& t = *target_;
-    const int x0 = std::max(x, 0);
-    const int x1 = int(std::min<long long>((long long)x + width, t.width()));
-    const int y0 = std::max(y, 0);
-    const int y1 = int(std::min<long long>((long long)y + height, t.height()));
+    const Target t = area(*target_, clip_);
+    const int x0 = std::max(x, t.x0);
+    const int x1 = int(std::min<long long>((long long)x + width, t.x1));
+    const int y0 = std::max(y, t.y0);
+    const int y1 = int(std::min<long long>((long long)y + height, t.y1));
     if (touched_ && x0 < x1 && y0 < y1) *touched_ = unite(*touched_, {x0, y0, x1 - x0, y1 - y0});
     for (int row = y0; row < y1; ++row) {
         const uint8_t* cov = mask.data() + size_t(row - y) * size_t(width) + size_t(x0 - x);
-        Pixel* out = &t.at(x0, row);
+        Pixel* out = t.row(row) + x0;
         for (int i = 0; i < x1 - x0; ++i) {
             if (cov[i]) put(out[i], scale255(src, cov[i]));
         }
@@ -734,7 +757,7 @@ void Canvas::fill_rect(Rect r, Rgba c, double opacity) {
     if (!finite({r.x, r.y, r.w, r.h}) || r.w <= 0 || r.h <= 0) return;
     const Pixel src = source(c, opacity);
     if (!src) return;
-    Surface& t = *target_;
+    const Target t = area(*target_, clip_);
     if (smooth_) {
         auto overlap = [](double a0, double a1, double p) { return clamp01(std::min(a1, p + 0.5) - std::max(a0, p - 0.5)); };
         paint_smooth(t, {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1},
@@ -742,8 +765,8 @@ void Canvas::fill_rect(Rect r, Rgba c, double opacity) {
                      [src](double, double) { return src; });
         return;
     }
-    const int y0 = clamp_int(first_at_or_after(r.y), 0, t.height());
-    const int y1 = clamp_int(past_open(r.y + r.h), 0, t.height());
+    const int y0 = clamp_int(first_at_or_after(r.y), t.y0, t.y1);
+    const int y1 = clamp_int(past_open(r.y + r.h), t.y0, t.y1);
     for (int y = y0; y < y1; ++y) fill_span(t, y, first_at_or_after(r.x), past_open(r.x + r.w), src);
 }
 
@@ -755,7 +778,7 @@ void Canvas::fill_round_rect(Rect r, double radius, Rgba c, double opacity) {
     const Pixel src = source(c, opacity);
     if (!src) return;
     const double rad = std::clamp(radius, 0.0, std::min(r.w, r.h) / 2);
-    Surface& t = *target_;
+    const Target t = area(*target_, clip_);
     const double cx = r.x + r.w / 2;
     const double cy = r.y + r.h / 2;
     const double hx = r.w / 2 - rad;  // half extents of the inner rectangle whose corners are the centres
@@ -772,8 +795,8 @@ void Canvas::fill_round_rect(Rect r, double radius, Rgba c, double opacity) {
                      [src](double, double) { return src; });
         return;
     }
-    const int y0 = clamp_int(first_at_or_after(r.y), 0, t.height());
-    const int y1 = clamp_int(past_open(r.y + r.h), 0, t.height());
+    const int y0 = clamp_int(first_at_or_after(r.y), t.y0, t.y1);
+    const int y1 = clamp_int(past_open(r.y + r.h), t.y0, t.y1);
     for (int y = y0; y < y1; ++y) {
         // Distance of the row from the band between the corner centres; the corner disc narrows it.
         const double dy = std::max(std::abs(y + 0.5 - cy) - hy, 0.0);
@@ -801,7 +824,7 @@ void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer
         if (plain || radius == 0) return flat;
         return source(mix(inner, outer, std::min(std::hypot(px - centre.x, py - centre.y) / radius, 1.0)), op);
     };
-    Surface& t = *target_;
+    const Target t = area(*target_, clip_);
     const double r2 = radius * radius;
     if (smooth_) {
         const double small = std::min(1.0, 3.14159265358979323846 * r2);  // a dot smaller than a pixel
@@ -812,7 +835,7 @@ void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer
                      colour);
         return;
     }
-    const auto [y0, y1] = rows_closed(centre.y - radius, centre.y + radius, t.height());
+    const auto [y0, y1] = rows_closed(centre.y - radius, centre.y + radius, t);
     for (int y = y0; y < y1; ++y) {
         const double dy = y + 0.5 - centre.y;
         const double h2 = r2 - dy * dy;
@@ -827,8 +850,8 @@ void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer
             fill_span(t, y, a, b, flat);
             continue;
         }
-        Pixel* row = &t.at(0, y);
-        for (int x = clamp_int(a, 0, t.width()), e = clamp_int(b, 0, t.width()); x < e; ++x) {
+        Pixel* row = t.row(y);
+        for (int x = clamp_int(a, t.x0, t.x1), e = clamp_int(b, t.x0, t.x1); x < e; ++x) {
             put(row[x], colour(x + 0.5, y + 0.5));
         }
     }
@@ -848,7 +871,7 @@ void Canvas::draw_line(Vec2 a, Vec2 b, double width, Rgba c, double opacity) {
     // Rectangle corners: the segment pushed out by half the width on both sides.
     const Vec2 n{-dy / len * hw, dx / len * hw};
     const std::array<Vec2, 4> corners{a + n, a - n, b + n, b - n};
-    Surface& t = *target_;
+    const Target t = area(*target_, clip_);
     if (smooth_) {
         Box box = bounds(corners);
         paint_smooth(t, {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1},
@@ -866,7 +889,7 @@ void Canvas::draw_line(Vec2 a, Vec2 b, double width, Rgba c, double opacity) {
     const Band along{dx, dy, -(a.x * dx + a.y * dy), 0, len2};
     const Band across{-dy, dx, a.x * dy - a.y * dx, -hw * len, hw * len};
     const Box box = bounds(corners);
-    const auto [y0, y1] = rows_closed(box.y0, box.y1, t.height());
+    const auto [y0, y1] = rows_closed(box.y0, box.y1, t);
     for (int y = y0; y < y1; ++y) {
         const auto [x0, x1] = band_run(along, across, y);
         fill_span(t, y, x0, x1, src);
@@ -882,11 +905,11 @@ void Canvas::fill_polygon(std::span<const Vec2> points, Rgba c, double opacity) 
     }
     const Pixel src = source(c, opacity);
     if (!src) return;
-    Surface& t = *target_;
+    const Target t = area(*target_, clip_);
     const Box box = bounds(points);
     std::vector<std::pair<double, int>> scratch;
     if (!smooth_) {
-        const auto [y0, y1] = rows_closed(box.y0, box.y1, t.height());
+        const auto [y0, y1] = rows_closed(box.y0, box.y1, t);
         for (int y = y0; y < y1; ++y) {
             polygon_runs(points, y + 0.5, scratch, [&](double xa, double xb) {
                 fill_span(t, y, first_at_or_after(xa), past_open(xb), src);
@@ -896,10 +919,10 @@ void Canvas::fill_polygon(std::span<const Vec2> points, Rgba c, double opacity) 
     }
     // 4 x 4 samples per pixel.
     constexpr int kSub = 4;
-    const int x0 = clamp_int(std::floor(box.x0), 0, t.width());
-    const int x1 = clamp_int(std::ceil(box.x1) + 1, 0, t.width());
-    const int y0 = clamp_int(std::floor(box.y0), 0, t.height());
-    const int y1 = clamp_int(std::ceil(box.y1) + 1, 0, t.height());
+    const int x0 = clamp_int(std::floor(box.x0), t.x0, t.x1);
+    const int x1 = clamp_int(std::ceil(box.x1) + 1, t.x0, t.x1);
+    const int y0 = clamp_int(std::floor(box.y0), t.y0, t.y1);
+    const int y1 = clamp_int(std::ceil(box.y1) + 1, t.y0, t.y1);
     if (x0 >= x1) return;
     std::vector<int> hits(size_t(x1 - x0));
     for (int y = y0; y < y1; ++y) {
@@ -912,7 +935,7 @@ void Canvas::fill_polygon(std::span<const Vec2> points, Rgba c, double opacity) 
                 for (int k = k0; k < k1; ++k) ++hits[size_t(k / kSub - x0)];
             });
         }
-        Pixel* row = &t.at(0, y);
+        Pixel* row = t.row(y);
         for (int x = x0; x < x1; ++x) {
             const int h = hits[size_t(x - x0)];
             if (h) put(row[x], scale255(src, uint32_t(h * 255 / (kSub * kSub))));

@@ -123,6 +123,9 @@ public:
     // Lists the calls in `record` instead of drawing them, as far as it can (see DrawList).
     Canvas(Surface& target, DrawList& record) : target_(&target), record_(&record) {}
     Surface& target() { return *target_; }
+    // Paints only inside `clip` from now on (nullopt: the whole target). A part drawn so comes out
+    // exactly as the same part of the whole drawing.
+    void set_clip(std::optional<PixelRect> clip) { clip_ = clip; }
     // Notes in `box` where masks (and so text) paint from now on; nullptr stops.
     void note_touched(PixelRect* box) { touched_ = box; }
 
@@ -168,6 +171,7 @@ private:
     Surface* target_;
     DrawList* record_ = nullptr;
     PixelRect* touched_ = nullptr;
+    std::optional<PixelRect> clip_;
     std::vector<DrawnText>* texts_ = nullptr;
     bool smooth_ = false;
 };

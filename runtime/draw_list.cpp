@@ -90,6 +90,8 @@ bool DrawList::lasts(const Call& c) const {
     const void* source = std::visit(Overloaded{
                                         [](const PictureCall& p) -> const void* { return p.picture; },
                                         [](const SurfaceCall& s) -> const void* { return s.surface; },
+                                        [](const SurfacePartCall& s) -> const void* { return s.surface; },
+                                        [](const CopyCall& s) -> const void* { return s.surface; },
                                         [](const TextCall& t) -> const void* { return t.font; },
                                         [](const auto&) -> const void* { return nullptr; },
                                     },
@@ -134,6 +136,16 @@ void DrawList::draw(Surface& target) {
                     canvas.draw_surface(*c.surface, c.top_left, c.opacity);
                     reach = pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.surface->width(),
                                    c.top_left.y + c.surface->height(), 1, target);
+                },
+                [&](const SurfacePartCall& c) {
+                    canvas.draw_surface_part(*c.surface, c.part, c.top_left);
+                    reach = pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.part.w,
+                                   c.top_left.y + c.part.h, 1, target);
+                },
+                [&](const CopyCall& c) {
+                    canvas.copy_surface(*c.surface);
+                    reach = {0, 0, std::min(c.surface->width(), target.width()),
+                             std::min(c.surface->height(), target.height())};
                 },
                 [&](const ShapeCall& c) {
                     canvas.set_smooth_shapes(c.smooth);

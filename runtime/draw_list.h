@@ -39,6 +39,16 @@ class DrawList {
         double opacity;
         bool operator==(const SurfaceCall&) const = default;
     };
+    struct SurfacePartCall {
+        const Surface* surface;
+        Rect part;
+        Vec2 top_left;
+        bool operator==(const SurfacePartCall&) const = default;
+    };
+    struct CopyCall {
+        const Surface* surface;
+        bool operator==(const CopyCall&) const = default;
+    };
     enum class Shape { rect, round_rect, disc, line };
     struct ShapeCall {
         Shape shape;
@@ -70,7 +80,8 @@ class DrawList {
         TextStyle style;
         bool operator==(const TextCall&) const = default;
     };
-    using Call = std::variant<Clear, PictureCall, SurfaceCall, ShapeCall, PolygonCall, MaskCall, TextCall>;
+    using Call = std::variant<Clear, PictureCall, SurfaceCall, SurfacePartCall, CopyCall, ShapeCall,
+                              PolygonCall, MaskCall, TextCall>;
     // Whether a picture, surface or font (by address) outlives the frame.
     using Lasting = std::function<bool(const void*)>;
 

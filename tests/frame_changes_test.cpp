@@ -126,5 +126,39 @@ TEST(FrameChanges, TheQuizTimeOutMessageOpensAndClosesExactly) {
     EXPECT_GT(apps.frames(3), 0);
 }
 
+class NoVars : public AppVars {
+  public:
+    std::optional<double> get(std::string_view) const override { return std::nullopt; }
+    bool set(std::string_view, double) override { return false; }
+    std::vector<std::string> names() const override { return {}; }
+};
+
+// Draws a picture made on the spot between two shapes.
+class OnTheSpot : public Entity {
+  public:
+    void on_draw(Game&, Canvas& c) override {
+        c.fill_rect({0, 0, 50, 50}, {255, 0, 0, 255});
+        const Picture p = Picture::single(Surface(10, 10, premultiply({0, 0, 255, 255})));
+        c.draw_picture(p, 0, {20, 20});
+        c.fill_rect({25, 25, 10, 10}, {0, 255, 0, 255}, 0.5);
+    }
+};
+
+TEST(FrameChanges, APictureMadeOnTheSpotIsDrawnInOrderEveryFrame) {
+    Game g{Platform{}};
+    g.set_vars(std::make_unique<NoVars>());
+    g.kinds().add<OnTheSpot>("spot");
+    g.add_screen({"one", 60, 60, {255, 255, 255, 255}, {}, {{"spot", {0, 0}}}});
+    g.start("one");
+    for (int i = 0; i < 3; ++i) {
+        g.step({});
+        EXPECT_EQ(g.frame_changes().size(), 1u);  // the whole frame, every frame
+        EXPECT_EQ(g.frame().colour_at(5, 5), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(g.frame().colour_at(22, 22), (Rgba{0, 0, 255, 255}));
+        EXPECT_EQ(g.frame().colour_at(27, 27), (Rgba{0, 128, 127, 255}));
+        EXPECT_EQ(g.frame().colour_at(40, 40), (Rgba{255, 0, 0, 255}));
+    }
+}
+
 }  // namespace
 }  // namespace tunas
