@@ -85,7 +85,7 @@ void DemoAds::raise(std::string type, std::optional<int> loaded) {
 
 const Surface& DemoAds::card_picture(const Font* font) {
     if (!card_.empty()) return card_;
-    card_ = Surface(1280, 720);
+    card_ = Surface(kScreenWidth, kScreenHeight);
     Canvas c(card_);
     c.clear({38, 50, 56, 255});
     c.set_smooth_shapes(true);
