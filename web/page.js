@@ -370,7 +370,52 @@
     }],
     print: (s) => console.log(s),
     printErr: (s) => console.warn(s),
+    onAbort: (what) => fail(`Aplikasi berhenti: ${what}`),
   };
+
+  // ---- Loading: the page fetches the app's data package itself, so that a missing file, a server error
+  // or a lost connection shows a picture, one line saying what failed and a button to try again, instead
+  // of the loading sprout for ever. With the service worker installed the offline copy answers first.
+
+  const DATA = 'tunas.data';
+  let appScript = null;
+
+  function fail(line) {
+    document.getElementById('failed-why').textContent = line;
+    document.body.classList.add('failed');
+  }
+
+  async function fetchData() {
+    let response;
+    try {
+      response = await fetch(DATA);
+    } catch (e) {
+      throw new Error(`Tidak bisa memuat ${DATA}: tidak ada sambungan ke ${location.host || 'server'}.`);
+    }
+    if (!response.ok) {
+      throw new Error(`Tidak bisa memuat ${DATA}: server menjawab ${response.status} ${response.statusText}`.trim() + '.');
+    }
+    try {
+      return await response.arrayBuffer();
+    } catch (e) {
+      throw new Error(`Tidak bisa memuat ${DATA}: sambungan terputus di tengah jalan.`);
+    }
+  }
+
+  function load() {
+    document.body.classList.remove('failed');
+    fetchData().then((data) => {
+      Module.getPreloadedPackage = (name) => (name.endsWith(DATA) ? data : null);
+      appScript = document.createElement('script');
+      appScript.src = 'tunas.js';
+      appScript.onerror = () => fail('Tidak bisa memuat tunas.js.');
+      document.body.appendChild(appScript);
+    }, (e) => fail(e.message));
+  }
+
+  // Before the app's script has come, trying again fetches the data again; after, the page starts afresh.
+  document.getElementById('retry').addEventListener('click', () => (appScript ? location.reload() : load()));
+  load();
 
   // ---- Offline: the service worker keeps the page, the app and its assets
 
