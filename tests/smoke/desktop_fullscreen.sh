@@ -54,6 +54,8 @@ if [[ -n "$wm" ]]; then
     pids+=($!)
     sleep 1
 fi
+# A sanitized build keeps its GL driver loaded and knows the system libraries' own leaks.
+. "$(dirname "$0")/../sanitizers/desktop_env.sh" && sanitized_desktop_env "$build/tunas"
 SDL_AUDIODRIVER=dummy "$build/tunas" --window 640x360+100+50 >"$out/tunas.log" 2>&1 &
 pids+=($!)
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Tunas$' | head -n 1) || fail "no window appeared"

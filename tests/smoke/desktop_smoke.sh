@@ -47,6 +47,8 @@ printf 'start rm_main\nframes 2\nshot %s\n' "$out/reference.png" >"$out/referenc
     fail "tunas-headless could not draw the main menu (see $out/headless.log)"
 [[ -s "$out/reference.png" ]] || fail "tunas-headless wrote no $out/reference.png"
 
+# A sanitized build keeps its GL driver loaded and knows the system libraries' own leaks.
+. "$(dirname "$0")/../sanitizers/desktop_env.sh" && sanitized_desktop_env "$build/tunas"
 SDL_AUDIODRIVER=dummy "$build/tunas" --window 1280x720+0+0 >"$out/tunas.log" 2>&1 &
 app_pid=$!
 
