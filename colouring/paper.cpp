@@ -262,6 +262,7 @@ void Paper::on_draw(Game& g, Canvas& c) {
     if (in.pressed || in.released) pos = ox_oy = in.pointer;
     if (in.pressed && s.Gbucket == 0) paper_.history().begin(!on_a_control(g, in.pointer));
     if (in.held && s.Gbucket == 0) {
+        if (paper_.history().silent() && !on_a_control(g, in.pointer)) paper_.history().reached_page();
         const double w = s.Gpenw;
         const Rgba colour = from_colour_number(s.Gpenc);
         if (distance(ox_oy, in.pointer) > 0.5 * w) {

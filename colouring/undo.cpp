@@ -38,10 +38,22 @@ void decode(const std::vector<uint32_t>& runs, Surface& s, int x0, int y0, int x
 
 }  // namespace
 
-void PaperHistory::begin(bool action) {
-    if (!steps_.empty() && steps_.back().tiles.empty()) steps_.pop_back();
-    recording_ = action;
-    if (action) steps_.emplace_back();
+void PaperHistory::begin(bool on_page) {
+    if (!steps_.empty() && steps_.back().tiles.empty()) {
+        bytes_ -= steps_.back().bytes;
+        steps_.pop_back();
+    }
+    recording_ = true;
+    steps_.emplace_back();
+    steps_.back().silent = !on_page;
+    trim();
+}
+
+// A drag that began on a pen and went on onto the picture is a stroke like any other.
+void PaperHistory::reached_page() {
+    if (!silent()) return;
+    steps_.back().silent = false;
+    trim();
 }
 
 void PaperHistory::before_change(const Surface& paper, Rect bounds,
@@ -59,7 +71,7 @@ void PaperHistory::before_change(const Surface& paper, Rect bounds,
         step.kept.assign(size_t(cols) * size_t(rows), false);
         step.bytes = step.kept.size() / 8;
         bytes_ += step.bytes;
-        while (steps_.size() > kMaxSteps) drop_oldest();
+        trim();
     }
     for (int ty = y0 / kTile; ty <= (y1 - 1) / kTile; ++ty)
         for (int tx = x0 / kTile; tx <= (x1 - 1) / kTile; ++tx) {
@@ -67,34 +79,41 @@ void PaperHistory::before_change(const Surface& paper, Rect bounds,
             const int px = tx * kTile, py = ty * kTile;
             if (step.kept[at] || !touches({double(px), double(py), double(kTile), double(kTile)})) continue;
             step.kept[at] = true;
-            Tile t{px, py, encode(paper, px, py, std::min(px + kTile, paper.width()),
-                                  std::min(py + kTile, paper.height()))};
+            Tile t{px, py,
+                   encode(paper, px, py, std::min(px + kTile, paper.width()),
+                          std::min(py + kTile, paper.height()))};
             const size_t size = sizeof(Tile) + t.runs.size() * sizeof(uint32_t);
             step.tiles.push_back(std::move(t));
             step.bytes += size;
             bytes_ += size;
         }
-    // Past the cap the oldest actions go; the one being painted always stays.
-    while (bytes_ > kMaxBytes && steps_.size() > 1) drop_oldest();
+    trim();
 }
 
 std::optional<Rect> PaperHistory::undo(Surface& paper, Surface* also) {
     recording_ = false;
-    while (!steps_.empty() && steps_.back().tiles.empty()) steps_.pop_back();
-    if (steps_.empty()) return std::nullopt;
-    const Step& step = steps_.back();
-    int x0 = paper.width(), y0 = paper.height(), x1 = 0, y1 = 0;
-    for (const Tile& t : step.tiles)
-        x0 = std::min(x0, t.x), y0 = std::min(y0, t.y), x1 = std::max(x1, t.x + kTile),
-        y1 = std::max(y1, t.y + kTile);
-    for (Surface* s : {&paper, also}) {
-        if (!s || s->width() != paper.width() || s->height() != paper.height()) continue;
-        for (const Tile& t : step.tiles)
-            decode(t.runs, *s, t.x, t.y, std::min(t.x + kTile, s->width()),
-                   std::min(t.y + kTile, s->height()));
+    auto action = [](const Step& s) { return !s.silent && !s.tiles.empty(); };
+    if (std::none_of(steps_.begin(), steps_.end(), action)) {
+        trim();
+        return std::nullopt;
     }
-    bytes_ -= step.bytes;
-    steps_.pop_back();
+    // Newest first, so each tile comes back exactly as it was before the action.
+    int x0 = paper.width(), y0 = paper.height(), x1 = 0, y1 = 0;
+    for (bool done = false; !done;) {
+        const Step& step = steps_.back();
+        done = action(step);
+        for (const Tile& t : step.tiles)
+            x0 = std::min(x0, t.x), y0 = std::min(y0, t.y), x1 = std::max(x1, t.x + kTile),
+            y1 = std::max(y1, t.y + kTile);
+        for (Surface* s : {&paper, also}) {
+            if (!s || s->width() != paper.width() || s->height() != paper.height()) continue;
+            for (const Tile& t : step.tiles)
+                decode(t.runs, *s, t.x, t.y, std::min(t.x + kTile, s->width()),
+                       std::min(t.y + kTile, s->height()));
+        }
+        bytes_ -= step.bytes;
+        steps_.pop_back();
+    }
     return Rect{double(x0), double(y0), double(std::min(x1, paper.width()) - x0),
                 double(std::min(y1, paper.height()) - y0)};
 }
@@ -106,8 +125,17 @@ void PaperHistory::forget() {
 }
 
 size_t PaperHistory::steps() const {
-    return size_t(
-        std::count_if(steps_.begin(), steps_.end(), [](const Step& s) { return !s.tiles.empty(); }));
+    return size_t(std::count_if(steps_.begin(), steps_.end(),
+                                [](const Step& s) { return !s.silent && !s.tiles.empty(); }));
+}
+
+void PaperHistory::trim() {
+    size_t actions = size_t(std::count_if(steps_.begin(), steps_.end(), counts));
+    for (; actions > kMaxSteps; drop_oldest())
+        if (counts(steps_.front())) --actions;
+    // Past the cap the oldest go; the step being painted always stays.
+    while (bytes_ > kMaxBytes && steps_.size() > 1) drop_oldest();
+    while (!steps_.empty() && steps_.front().silent && !(recording_ && steps_.size() == 1)) drop_oldest();
 }
 
 void PaperHistory::drop_oldest() {
@@ -126,7 +154,7 @@ namespace {
 // Takes back the last action on a press and release on it, as the print button acts. It stands aside
 // while the page is printed, and printing forgets what could be taken back.
 class UndoButton : public Entity {
-public:
+  public:
     void on_create(Game& g) override {
         picture = &ui_picture(g, "undo");
         layer = 3;
@@ -143,12 +171,14 @@ public:
         visible = !printing;
     }
 
-private:
+  private:
     bool armed_ = false;
 };
 
 }  // namespace
 
-void register_undo_kinds(Game& g) { g.kinds().add<UndoButton>("HUDbtn_undo"); }
+void register_undo_kinds(Game& g) {
+    g.kinds().add<UndoButton>("HUDbtn_undo");
+}
 
 }  // namespace tunas::colouring

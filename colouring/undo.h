@@ -14,26 +14,29 @@
 namespace tunas::colouring {
 
 class PaperHistory {
-public:
+  public:
     static constexpr size_t kMaxSteps = 20;
     static constexpr size_t kMaxBytes = 16u << 20;
     static constexpr int kTile = 32;
 
-    // A new action starts; what is painted from now on is taken back as one. Paint that is no action
-    // (a tap on a pen or on a button) is not recorded.
-    void begin(bool action);
+    // A press starts; what is painted from now on is taken back as one. A press on a pen or a button is
+    // no action of its own (`on_page` false): its paint is kept silently and goes with the next undo,
+    // together with the action beneath it, unless the press goes on onto the picture (reached_page()).
+    void begin(bool on_page);
+    void reached_page();
+    bool silent() const { return recording_ && !steps_.empty() && steps_.back().silent; }
     // Called before pixels of `paper` within `bounds` change: the tiles there that the change `touches`
     // are kept as they are now, once per action, run-length coded (most of a page is runs of one colour).
     void before_change(const Surface& paper, Rect bounds, const std::function<bool(const Rect&)>& touches);
-    // Puts the tiles of the last action that changed anything back into `paper` and `also` (if given);
-    // returns the rectangle put back, nothing when there is nothing to take back.
+    // Puts the tiles of the last action that changed anything, and of any silent paint over it, back into
+    // `paper` and `also` (if given); returns the rectangle put back, nothing when there is no action.
     std::optional<Rect> undo(Surface& paper, Surface* also);
     void forget();
 
     size_t steps() const;
     size_t bytes() const { return bytes_; }
 
-private:
+  private:
     struct Tile {
         int x, y;                    // its top-left pixel
         std::vector<uint32_t> runs;  // (length, pixel) pairs, row after row
@@ -42,7 +45,11 @@ private:
         std::vector<Tile> tiles;
         std::vector<bool> kept;  // per tile of the page: already in `tiles`
         size_t bytes = 0;
+        bool silent = false;
     };
+    static bool counts(const Step& s) { return !s.silent && !s.kept.empty(); }
+    // The oldest actions go past the limits; silent paint beneath every action is never taken back.
+    void trim();
     void drop_oldest();
 
     std::deque<Step> steps_;

@@ -44,5 +44,33 @@ TEST(PaperHistory, TwentyPlainFullPageFillsCostLittleAndAllComeBack) {
     EXPECT_EQ(page.at(640, 360), 0xff000000u | (4 * 0x0a0b0c)) << "the fifth fill is as far back as it goes";
 }
 
+// Paint at (x, 0) as one press: on the page, or silently on a pen.
+void dab(PaperHistory& h, Surface& page, int x, bool on_page) {
+    h.begin(on_page);
+    h.before_change(page, {double(x), 0, 1, 1}, [](const Rect&) { return true; });
+    page.at(x, 0) = 0xff0000ffu;
+}
+
+TEST(PaperHistory, PaintOnPensGoesWithTheActionBeneathItAndTakesNoPlaceAmongTheTwenty) {
+    Surface page(1280, 64, 0xffffffffu);
+    PaperHistory h;
+    for (int i = 0; i < 20; ++i) {
+        dab(h, page, 40 * i, true);
+        for (int k = 0; k < 3; ++k) dab(h, page, 40 * i + 1 + k, false);
+    }
+    EXPECT_EQ(h.steps(), 20u);
+    for (int i = 19; i >= 0; --i) {
+        ASSERT_TRUE(h.undo(page, nullptr)) << i;
+        for (int x = 40 * i; x < 40 * i + 4; ++x) EXPECT_EQ(page.at(x, 0), 0xffffffffu) << x;
+        if (i > 0) {
+            EXPECT_EQ(page.at(40 * (i - 1), 0), 0xff0000ffu) << i;
+        }
+    }
+    dab(h, page, 5, false);
+    EXPECT_FALSE(h.undo(page, nullptr)) << "silent paint alone is nothing to take back";
+    EXPECT_EQ(page.at(5, 0), 0xff0000ffu);
+    EXPECT_EQ(h.bytes(), 0u);
+}
+
 }  // namespace
 }  // namespace tunas::colouring
