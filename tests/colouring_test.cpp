@@ -13,6 +13,7 @@
 #include "colouring/book.h"
 #include "headless/headless_app.h"
 #include "runtime/image_file.h"
+#include "scratch_folder.h"
 
 namespace tunas {
 namespace {
@@ -525,9 +526,8 @@ TEST(ColouringBack, ParameterModeBackButton) {
 // ---- Pictures named by launch parameters
 
 TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
-    const std::string dir = ::testing::TempDir();
-    const std::string good = dir + "tunas_good.png", corrupt = dir + "tunas_corrupt.png",
-                      huge = dir + "tunas_huge.png";
+    const std::string dir = scratch_folder().string() + "/";
+    const std::string good = dir + "good.png", corrupt = dir + "corrupt.png", huge = dir + "huge.png";
     ASSERT_TRUE(write_png(Surface(40, 30, premultiply({255, 0, 0, 255})), good));
     { std::ofstream(corrupt) << "not a picture"; }
     ASSERT_TRUE(write_png(Surface(5000, 2, premultiply({0, 255, 0, 255})), huge));
@@ -606,7 +606,7 @@ std::string fill_fixture() {
         c.fill_rect({594, 100, 6, 300}, grey);
         c.fill_rect({250, 150, 80, 80}, {200, 30, 30, 255});
         c.fill_rect({800, 450, 100, 100}, {0, 0, 0, 255});
-        const std::string p = ::testing::TempDir() + "tunas_fill_fixture.png";
+        const std::string p = (scratch_folder() / "fill_fixture.png").string();
         write_png(s, p);
         return p;
     }();

@@ -15,6 +15,7 @@
 
 #include "content/categories.h"
 #include "headless/headless_app.h"
+#include "scratch_folder.h"
 
 namespace tunas {
 namespace {
@@ -323,7 +324,7 @@ TEST(QuizAnswer, AWrongTapPlaysSalahAndChangesNothing) {
 
 TEST(QuizAnswer, WithNoPromptPlayingTheFirstQuizExpectsNothing) {
     // An assets folder without recordings: no prompt starts, as when a sound fails to.
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tunas-quiz-no-assets";
+    const std::filesystem::path empty = scratch_folder() / "no-assets";
     std::filesystem::create_directories(empty);
     HeadlessApp app(empty.string());
     app.game().set_placeholder_sounds(false);
