@@ -138,6 +138,8 @@ void Paper::on_timer(Game& g, int t) {
     } else if (t == 6) {
         // A hundred points a frame, painted as they are reached: what was just filled counts as fillable.
         const int limit = std::min(kPacedPointLimit, counter + kPointsPerRun);
+        // A press that stops the fill begins a stroke before the fill's last points are painted.
+        paper_.history().paint_into(fill_action);
         spread(
             g, limit,
             [&](int x, int y) {
@@ -145,6 +147,7 @@ void Paper::on_timer(Game& g, int t) {
                 return c == old_c || c == new_c;
             },
             true);
+        paper_.history().paint_into(std::nullopt);
         const bool more = !qx.empty() && qx.size() < kQueueLimit && counter < kPacedPointLimit;
         if (more && state(g).Gbucket == 1)
             set_timer(6, 1);
@@ -162,7 +165,7 @@ Vec2 Paper::seed(Game& g, Vec2 p, uint32_t seed_colour) {
     const int sx = L + int(std::floor((mx - L) / gap)) * gap, sy = U + int(std::floor((my - U) / gap)) * gap;
     old_c = seed_colour;
     new_c = s.Gpenc;
-    paper_.history().begin(true);
+    fill_action = paper_.history().begin(true);
     qx.clear(), qy.clear();
     qx.push_back(sx), qy.push_back(sy);
     counter = 0;

@@ -82,6 +82,7 @@ class Paper : public Entity {
     uint32_t old_c = 0, new_c = 0;
     int fgap = 0;
     int counter = 0;
+    uint64_t fill_action = 0;  // the undo step of the fill under way
 
     // The grid the fill and the pre-scan work on, from the app's bounds and spacing.
     void reset_mat(Game& g);

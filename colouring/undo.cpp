@@ -38,7 +38,7 @@ void decode(const std::vector<uint32_t>& runs, Surface& s, int x0, int y0, int x
 
 }  // namespace
 
-void PaperHistory::begin(bool on_page) {
+uint64_t PaperHistory::begin(bool on_page) {
     if (!steps_.empty() && steps_.back().tiles.empty()) {
         bytes_ -= steps_.back().bytes;
         steps_.pop_back();
@@ -46,7 +46,10 @@ void PaperHistory::begin(bool on_page) {
     recording_ = true;
     steps_.emplace_back();
     steps_.back().silent = !on_page;
+    steps_.back().number = ++numbered_;
+    target_.reset();
     trim();
+    return numbered_;
 }
 
 // A drag that began on a pen and went on onto the picture is a stroke like any other.
@@ -64,7 +67,14 @@ void PaperHistory::before_change(const Surface& paper, Rect bounds,
     const int x1 = int(std::clamp(std::ceil(bounds.x + bounds.w), 0.0, double(paper.width())));
     const int y1 = int(std::clamp(std::ceil(bounds.y + bounds.h), 0.0, double(paper.height())));
     if (x0 >= x1 || y0 >= y1) return;
-    Step& step = steps_.back();
+    const auto painted = painted_step();
+    Step& step = *painted;
+    // A tile a newer action holds goes back with that one, as it was before either painted there.
+    auto newer_holds = [&](size_t at) {
+        for (auto s = painted + 1; s != steps_.end(); ++s)
+            if (at < s->kept.size() && s->kept[at]) return true;
+        return false;
+    };
     const int cols = (paper.width() + kTile - 1) / kTile, rows = (paper.height() + kTile - 1) / kTile;
     if (step.kept.empty()) {
         // The first change of this action: it now counts among the steps kept.
@@ -77,7 +87,9 @@ void PaperHistory::before_change(const Surface& paper, Rect bounds,
         for (int tx = x0 / kTile; tx <= (x1 - 1) / kTile; ++tx) {
             const size_t at = size_t(ty) * size_t(cols) + size_t(tx);
             const int px = tx * kTile, py = ty * kTile;
-            if (step.kept[at] || !touches({double(px), double(py), double(kTile), double(kTile)})) continue;
+            if (step.kept[at] || newer_holds(at) ||
+                !touches({double(px), double(py), double(kTile), double(kTile)}))
+                continue;
             step.kept[at] = true;
             Tile t{px, py,
                    encode(paper, px, py, std::min(px + kTile, paper.width()),
@@ -120,6 +132,7 @@ std::optional<Rect> PaperHistory::undo(Surface& paper, Surface* also) {
 
 void PaperHistory::forget() {
     steps_.clear();
+    target_.reset();
     recording_ = false;
     bytes_ = 0;
 }
@@ -136,6 +149,15 @@ void PaperHistory::trim() {
     // Past the cap the oldest go; the step being painted always stays.
     while (bytes_ > kMaxBytes && steps_.size() > 1) drop_oldest();
     while (!steps_.empty() && steps_.front().silent && !(recording_ && steps_.size() == 1)) drop_oldest();
+}
+
+// An older action takes paint only once it has some of its own: it is then counted among the kept ones,
+// and is never the one dropped for a new action's sake.
+std::deque<PaperHistory::Step>::iterator PaperHistory::painted_step() {
+    if (target_)
+        for (auto s = steps_.begin(); s != steps_.end(); ++s)
+            if (s->number == *target_ && !s->kept.empty()) return s;
+    return steps_.end() - 1;
 }
 
 void PaperHistory::drop_oldest() {

@@ -72,5 +72,34 @@ TEST(PaperHistory, PaintOnPensGoesWithTheActionBeneathItAndTakesNoPlaceAmongTheT
     EXPECT_EQ(h.bytes(), 0u);
 }
 
+// A fill still painting after a stroke began: its paint in tiles of its own stays its own; where the
+// stroke already painted, it goes back with the stroke. Either way the fresh page comes back in the end.
+TEST(PaperHistory, PaintIntoAnOlderActionKeepsEveryTileConsistent) {
+    const Surface fresh(1280, 64, 0xffffffffu);
+    Surface page = fresh;
+    PaperHistory h;
+    auto put = [&](int x, Pixel p) {
+        h.before_change(page, {double(x), 0, 1, 1}, [](const Rect&) { return true; });
+        page.at(x, 0) = p;
+    };
+    constexpr Pixel kFill = 0xff00ff00u, kStroke = 0xff0000ffu;
+    const uint64_t fill = h.begin(true);
+    put(0, kFill);
+    h.begin(true);
+    put(10, kStroke);  // tile 0, where the fill painted before
+    h.paint_into(fill);
+    put(11, kFill);   // tile 0 again: the stroke holds it
+    put(100, kFill);  // tile 3: the fill's own
+    h.paint_into(std::nullopt);
+    put(101, kStroke);  // over the fill's last paint
+    ASSERT_TRUE(h.undo(page, nullptr));
+    EXPECT_EQ(page.at(0, 0), kFill);
+    EXPECT_EQ(page.at(11, 0), 0xffffffffu);
+    EXPECT_EQ(page.at(100, 0), kFill);
+    EXPECT_EQ(page.at(101, 0), 0xffffffffu);
+    ASSERT_TRUE(h.undo(page, nullptr));
+    EXPECT_TRUE(std::equal(fresh.data(), fresh.data() + 1280 * 64, page.data()));
+}
+
 }  // namespace
 }  // namespace tunas::colouring
