@@ -9,6 +9,7 @@
 
 #include "headless/headless_app.h"
 #include "runtime/image_file.h"
+#include "scratch_folder.h"
 
 namespace tunas {
 namespace {
@@ -17,7 +18,7 @@ constexpr Vec2 kOnPaper{400, 300};
 
 TEST(BadInput, OddSettingsAndParametersKeepTheColouringBookWorking) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "tunas_bad_input";
+    const fs::path dir = scratch_folder() / "bad_input";
     fs::create_directories(dir / "sub");
     const std::string good = (dir / "page.png").string();
     ASSERT_TRUE(write_png(Surface(40, 30, premultiply({255, 0, 0, 255})), good));
