@@ -113,6 +113,8 @@ class Soak {
     int64_t frame_ = 0;
     int64_t max_rss_ = 0, peak_rss_ = 0;
     int apps_ended_ = 0;
+    int messages_opened_ = 0;  // quizzes that ran out of time, their message box then open
+    bool message_was_open_ = false;
     // What the pointer does over the next frames: hold still, drift, or lift at the end.
     int gesture_left_ = 0;
     bool lift_at_end_ = false;
@@ -148,14 +150,23 @@ std::optional<Vec2> Soak::random_entity_point() {
 // Opens the screen that has had the fewest frames so far (one of the few least served, at random), so
 // that screens deep in the app, which random taps reach rarely, get their share.
 void Soak::jump() {
+    // Now and then the child leaves a quiz alone for long enough that it runs out of time, and the box saying
+    // so stays open for a while.
+    const bool stay = walk_.range(0, 19) == 0;
     std::vector<std::pair<int64_t, std::string>> served;
-    for (const std::string& s : catalogue_) served.emplace_back(frames_on_[s], s);
+    for (const std::string& s : catalogue_)
+        if (!stay || s.ends_with("_tanya")) served.emplace_back(frames_on_[s], s);
     std::sort(served.begin(), served.end());
     const auto& pick = served[size_t(walk_.range(0, std::min(5, int(served.size()) - 1)))].second;
     note("opens " + pick);
     game().go_to_screen(pick);
-    // Now and then a long stay, so that a quiz runs out of time under the child's taps.
-    until_jump_ = walk_.range(0, 19) == 0 ? walk_.range(1000, 4200) : walk_.range(30, 300);
+    until_jump_ = stay ? walk_.range(3700, 4800) : walk_.range(30, 300);
+    if (stay) {
+        app_->release();
+        gesture_left_ = until_jump_ - 60;
+        lift_at_end_ = false;
+        drift_ = {};
+    }
 }
 
 // Chooses what the child does next: taps, drags, long holds, the wheel and middle button, keys, waiting,
@@ -245,6 +256,8 @@ void Soak::step() {
     const double ms = thread_ms() - t0;
     ++frame_;
     ++frames_on_[game().screen_name()];
+    if (game().message_open() && !message_was_open_) ++messages_opened_;
+    message_was_open_ = game().message_open();
     if (kTimed) stretch_ms_.push_back(ms);
     if (gesture_left_ > 0 && --gesture_left_ == 0 && lift_at_end_) app_->release();
 }
@@ -302,6 +315,7 @@ void Soak::summary() {
          << ", least " << least_frames << " (" << least << "), most " << shares.back() << "\n";
     for (const std::string s : {"lvl1", "lvlMap", "rm_hal_2", "rm_angka_hal_2"})
         if (catalogue_.count(s)) out_ << "  " << s << ": " << frames_on_[s] << " frames\n";
+    out_ << "  the time-out message opened " << messages_opened_ << " times\n";
     out_ << "  the app was closed " << apps_ended_ << " times and started afresh; peak resident memory "
          << peak_rss_ << " MB";
     if (kTimed)
@@ -316,6 +330,7 @@ int Soak::run() {
             ++apps_ended_;
             note("the app ended");
             fresh_app();
+            message_was_open_ = false;
         }
         if (until_jump_-- <= 0 && gesture_left_ == 0) jump();
         if (gesture_left_ == 0) next_gesture();
