@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "headless/headless_app.h"
@@ -56,23 +57,29 @@ bool open(tunas::HeadlessApp& app, const Shown& shown) {
     return !shown.tapped || app.tap(shown.tapped);
 }
 
-// A quiz ends by itself when its clock runs out; it is then opened again, off the clock, so every
-// timed frame is a frame of the screen named.
-void frames(benchmark::State& state, Shown shown) {
+std::unique_ptr<tunas::HeadlessApp> fresh_app() {
     tunas::Settings settings;
     settings.values["parental_gate"] = "on";
-    tunas::HeadlessApp app(tunas::default_assets_folder(), settings);
-    if (!open(app, shown)) state.SkipWithError("nothing to tap");
+    return std::make_unique<tunas::HeadlessApp>(tunas::default_assets_folder(), settings);
+}
+
+// A quiz ends by itself when its clock runs out (its time-out message open); a fresh app then opens it
+// again, off the clock, so every timed frame is a frame of the screen named as it first stands.
+void frames(benchmark::State& state, Shown shown) {
+    auto app_ptr = fresh_app();
+    if (!open(*app_ptr, shown)) state.SkipWithError("nothing to tap");
     const double copy = full_frame_copy_seconds();
     double paused = 0;
     const auto t0 = Clock::now();
     for (auto _ : state) {
+        tunas::HeadlessApp& app = *app_ptr;
         if (shown.whole) app.game().redraw_all();
         app.frames(1);
         if (app.game().screen().name == shown.screen) continue;
         state.PauseTiming();
         const auto p0 = Clock::now();
-        if (!open(app, shown)) state.SkipWithError("nothing to tap");
+        app_ptr = fresh_app();
+        if (!open(*app_ptr, shown)) state.SkipWithError("nothing to tap");
         paused += std::chrono::duration<double>(Clock::now() - p0).count();
         state.ResumeTiming();
     }
