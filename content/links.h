@@ -50,7 +50,4 @@ inline constexpr std::array<StoreLink, 14> kStoreLinks = {{
 std::string store_address(const Settings& settings, const StoreLink& link);
 // The app's own store address as configured, else its default.
 std::string own_store_address(const Settings& settings);
-// Whether an address may be opened: http or https with a host, no spaces or control characters.
-bool is_web_address(std::string_view address);
-
 }  // namespace tunas

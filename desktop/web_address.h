@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tunas::desktop {
+#include "runtime/services.h"
 
-bool is_openable_web_address(std::string_view address);
+namespace tunas::desktop {
 
 class WebOpener {
   public:

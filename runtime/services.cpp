@@ -1,10 +1,23 @@
 #include "runtime/services.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace tunas {
+
+namespace {
+
+bool starts_with_nocase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), s.begin(),
+                      [](char p, char c) { return std::tolower(static_cast<unsigned char>(c)) == p; });
+}
+
+}  // namespace
 
 std::optional<double> AdNotice::number(const std::string& key) const {
     auto it = values.find(key);
@@ -25,6 +38,19 @@ std::optional<std::string> Settings::get(const std::string& key) const {
     auto it = values.find(key);
     if (it == values.end()) return std::nullopt;
     return it->second;
+}
+
+bool is_web_address(std::string_view address) {
+    constexpr std::array<std::string_view, 2> kSchemes{"http://", "https://"};
+    const auto scheme = std::find_if(kSchemes.begin(), kSchemes.end(),
+                                     [&](std::string_view s) { return starts_with_nocase(address, s); });
+    if (scheme == kSchemes.end()) return false;
+    const auto rest = address.substr(scheme->size());
+    if (rest.empty() || rest.front() == '/') return false;  // no host
+    return std::none_of(address.begin(), address.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
 }
 
 }  // namespace tunas

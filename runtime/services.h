@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/screen.h"
@@ -52,6 +53,10 @@ public:
 };
 
 enum class OsType { desktop, browser, android, ios };
+
+// The only web addresses the app ever hands on to be opened: http or https with a host, and no spaces
+// or control characters. The app's links and every backend's opener ask this one check.
+bool is_web_address(std::string_view address);
 
 // Everything else the device offers the app.
 class Device {

@@ -89,7 +89,9 @@ enum PageSize { kDisplayWidth, kDisplayHeight, kWindowWidth, kWindowHeight, kPag
 class PageDevice : public Device {
 public:
     void share_text(const std::string& text) override { page_share_text(text.c_str()); }
-    void open_url(const std::string& address) override { page_open_url(address.c_str()); }
+    void open_url(const std::string& address) override {
+        if (is_web_address(address)) page_open_url(address.c_str());
+    }
     OsType os() const override { return OsType::browser; }
     double display_width() const override { return page_size(kDisplayWidth); }
     double display_height() const override { return page_size(kDisplayHeight); }

@@ -41,7 +41,7 @@ TEST(DesktopWebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened) {
     };
     for (const auto& [address, openable] : cases) {
         SCOPED_TRACE(address);
-        EXPECT_EQ(is_openable_web_address(address), openable);
+        EXPECT_EQ(is_web_address(address), openable);
     }
 }
 
