@@ -116,73 +116,147 @@ void DrawList::clear() {
     ended_ = false;
 }
 
+// Where a call can touch, known before it is drawn; text is known only once drawn.
+std::optional<PixelRect> DrawList::reach_of(const Call& call, const Surface& target) {
+    return std::visit(Overloaded{
+                          [&](const Clear&) -> std::optional<PixelRect> {
+                              return PixelRect{0, 0, target.width(), target.height()};
+                          },
+                          [&](const PictureCall& c) -> std::optional<PixelRect> { return picture_reach(c, target); },
+                          [&](const SurfaceCall& c) -> std::optional<PixelRect> {
+                              return pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.surface->width(),
+                                            c.top_left.y + c.surface->height(), 1, target);
+                          },
+                          [&](const SurfacePartCall& c) -> std::optional<PixelRect> {
+                              return pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.part.w,
+                                            c.top_left.y + c.part.h, 1, target);
+                          },
+                          [&](const CopyCall& c) -> std::optional<PixelRect> {
+                              return PixelRect{0, 0, std::min(c.surface->width(), target.width()),
+                                               std::min(c.surface->height(), target.height())};
+                          },
+                          [&](const ShapeCall& c) -> std::optional<PixelRect> { return shape_reach(c, target); },
+                          [&](const PolygonCall& c) -> std::optional<PixelRect> {
+                              return around(c.points, 2, target);
+                          },
+                          [](const MaskCall&) -> std::optional<PixelRect> { return std::nullopt; },
+                          [](const TextCall&) -> std::optional<PixelRect> { return std::nullopt; },
+                      },
+                      call);
+}
+
+void DrawList::draw_call(Canvas& canvas, const Call& call, PixelRect* touched) {
+    std::visit(Overloaded{
+                   [&](const Clear& c) { canvas.clear(c.colour); },
+                   [&](const PictureCall& c) {
+                       c.part ? canvas.draw_picture_part(*c.picture, c.frame, *c.part, c.pos, c.options)
+                              : canvas.draw_picture(*c.picture, c.frame, c.pos, c.options);
+                   },
+                   [&](const SurfaceCall& c) { canvas.draw_surface(*c.surface, c.top_left, c.opacity); },
+                   [&](const SurfacePartCall& c) { canvas.draw_surface_part(*c.surface, c.part, c.top_left); },
+                   [&](const CopyCall& c) { canvas.copy_surface(*c.surface); },
+                   [&](const ShapeCall& c) {
+                       canvas.set_smooth_shapes(c.smooth);
+                       switch (c.shape) {
+                           case Shape::rect:
+                               canvas.fill_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.colour, c.opacity);
+                               break;
+                           case Shape::round_rect:
+                               canvas.fill_round_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.size, c.colour, c.opacity);
+                               break;
+                           case Shape::disc:
+                               canvas.fill_disc_shaded(c.a, c.size, c.colour, c.outer, c.opacity);
+                               break;
+                           case Shape::line:
+                               canvas.draw_line(c.a, c.b, c.size, c.colour, c.opacity);
+                               break;
+                       }
+                   },
+                   [&](const PolygonCall& c) {
+                       canvas.set_smooth_shapes(c.smooth);
+                       canvas.fill_polygon(c.points, c.colour, c.opacity);
+                   },
+                   [&](const MaskCall& c) {
+                       canvas.note_touched(touched);
+                       canvas.draw_mask(c.mask, c.width, c.height, c.x, c.y, c.colour, c.opacity);
+                       canvas.note_touched(nullptr);
+                   },
+                   [&](const TextCall& c) {
+                       canvas.note_touched(touched);
+                       canvas.draw_text(*c.font, c.text, c.pos, c.style);
+                       canvas.note_touched(nullptr);
+                   },
+               },
+               call);
+}
+
 void DrawList::draw(Surface& target) {
     Canvas canvas(target);
     reach_.assign(calls_.size(), {});
     for (size_t i = 0; i < calls_.size(); ++i) {
-        PixelRect& reach = reach_[i];
-        std::visit(
-            Overloaded{
-                [&](const Clear& c) {
-                    canvas.clear(c.colour);
-                    reach = {0, 0, target.width(), target.height()};
-                },
-                [&](const PictureCall& c) {
-                    c.part ? canvas.draw_picture_part(*c.picture, c.frame, *c.part, c.pos, c.options)
-                           : canvas.draw_picture(*c.picture, c.frame, c.pos, c.options);
-                    reach = picture_reach(c, target);
-                },
-                [&](const SurfaceCall& c) {
-                    canvas.draw_surface(*c.surface, c.top_left, c.opacity);
-                    reach = pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.surface->width(),
-                                   c.top_left.y + c.surface->height(), 1, target);
-                },
-                [&](const SurfacePartCall& c) {
-                    canvas.draw_surface_part(*c.surface, c.part, c.top_left);
-                    reach = pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.part.w,
-                                   c.top_left.y + c.part.h, 1, target);
-                },
-                [&](const CopyCall& c) {
-                    canvas.copy_surface(*c.surface);
-                    reach = {0, 0, std::min(c.surface->width(), target.width()),
-                             std::min(c.surface->height(), target.height())};
-                },
-                [&](const ShapeCall& c) {
-                    canvas.set_smooth_shapes(c.smooth);
-                    switch (c.shape) {
-                        case Shape::rect:
-                            canvas.fill_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.colour, c.opacity);
-                            break;
-                        case Shape::round_rect:
-                            canvas.fill_round_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.size, c.colour, c.opacity);
-                            break;
-                        case Shape::disc:
-                            canvas.fill_disc_shaded(c.a, c.size, c.colour, c.outer, c.opacity);
-                            break;
-                        case Shape::line:
-                            canvas.draw_line(c.a, c.b, c.size, c.colour, c.opacity);
-                            break;
-                    }
-                    reach = shape_reach(c, target);
-                },
-                [&](const PolygonCall& c) {
-                    canvas.set_smooth_shapes(c.smooth);
-                    canvas.fill_polygon(c.points, c.colour, c.opacity);
-                    reach = around(c.points, 2, target);
-                },
-                [&](const MaskCall& c) {
-                    canvas.note_touched(&reach);
-                    canvas.draw_mask(c.mask, c.width, c.height, c.x, c.y, c.colour, c.opacity);
-                    canvas.note_touched(nullptr);
-                },
-                [&](const TextCall& c) {
-                    canvas.note_touched(&reach);
-                    canvas.draw_text(*c.font, c.text, c.pos, c.style);
-                    canvas.note_touched(nullptr);
-                },
-            },
-            calls_[i]);
+        draw_call(canvas, calls_[i], &reach_[i]);
+        if (auto r = reach_of(calls_[i], target)) reach_[i] = *r;
     }
+}
+
+bool DrawList::know_reach(const DrawList& before, const Surface& target) {
+    reach_.assign(calls_.size(), {});
+    const size_t n = calls_.size(), m = before.calls_.size();
+    // Text keeps the place it had when the same call stood at the same place from the start or the end.
+    auto same_as_before = [&](size_t i) -> const PixelRect* {
+        if (i < m && calls_[i] == before.calls_[i]) return &before.reach_[i];
+        if (n - i <= m && calls_[i] == before.calls_[m - (n - i)]) return &before.reach_[m - (n - i)];
+        return nullptr;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (auto r = reach_of(calls_[i], target)) {
+            reach_[i] = *r;
+        } else if (const PixelRect* r = same_as_before(i)) {
+            reach_[i] = *r;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Rectangles that overlap become one around both, so no pixel is painted twice over.
+std::vector<PixelRect> apart(std::vector<PixelRect> rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j)
+                if (overlap(rects[i], rects[j])) {
+                    rects[i] = unite(rects[i], rects[j]);
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                }
+    }
+    return rects;
+}
+
+}  // namespace
+
+std::vector<PixelRect> DrawList::draw_changes(Surface& target, const DrawList& before) {
+    if (ended_ || before.ended_ || before.reach_.size() != before.calls_.size() ||
+        !know_reach(before, target)) {
+        draw(target);
+        return changes_since(before, target);
+    }
+    const std::vector<PixelRect> changes = changes_since(before, target);
+    Canvas canvas(target);
+    for (const PixelRect& area : apart(changes)) {
+        canvas.set_clip(area);
+        for (size_t i = 0; i < calls_.size(); ++i)
+            if (overlap(reach_[i], area)) draw_call(canvas, calls_[i], nullptr);
+    }
+    return changes;
 }
 
 std::vector<PixelRect> DrawList::changes_since(const DrawList& before, const Surface& target) const {

@@ -99,6 +99,9 @@ class DrawList {
 
     // Draws the listed calls onto target, in order, noting where each one could touch.
     void draw(Surface& target);
+    // Draws onto target, which holds the frame `before` drew, only where this frame differs from it,
+    // and returns those places (as changes_since). The pixels come out as if drawn whole.
+    std::vector<PixelRect> draw_changes(Surface& target, const DrawList& before);
 
     // The pixels that can differ between the frame `before` drew and the one this list drew: nothing
     // when the lists are equal, the whole target when either recording ended or sizes differ.
@@ -106,6 +109,9 @@ class DrawList {
 
   private:
     bool lasts(const Call& c) const;
+    static std::optional<PixelRect> reach_of(const Call& call, const Surface& target);
+    static void draw_call(Canvas& canvas, const Call& call, PixelRect* touched);
+    bool know_reach(const DrawList& before, const Surface& target);
     Lasting lasting_;
     std::vector<Call> calls_;
     std::vector<PixelRect> reach_;  // per call, once drawn

@@ -518,9 +518,12 @@ void Game::show_drawing() {
     const bool whole = redraw_all_ || next_.ended();
     redraw_all_ = false;
     if (!whole && next_.same_calls(shown_)) return;
-    if (!next_.ended()) next_.draw(screen_surface_);  // an ended list is on the frame already
-    changes_ = whole ? std::vector<PixelRect>{{0, 0, screen_surface_.width(), screen_surface_.height()}}
-                     : next_.changes_since(shown_, screen_surface_);
+    if (whole) {
+        if (!next_.ended()) next_.draw(screen_surface_);  // an ended list is on the frame already
+        changes_ = {{0, 0, screen_surface_.width(), screen_surface_.height()}};
+    } else {
+        changes_ = next_.draw_changes(screen_surface_, shown_);
+    }
     std::swap(shown_, next_);
 }
 

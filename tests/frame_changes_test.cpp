@@ -86,6 +86,7 @@ TEST(FrameChanges, EveryFrameLooksAsIfDrawnWholeAndReportsWhereItChanged) {
         {"rm_hijaiyah_tanya", nullptr, 130},     // the clock counts down
         {"rm_huruf_tanya", "o_close_huruf", 4},  // back to the menu
         {"rm_mulai", "o_start", 4},
+        {"rm_hadiah_huruf_3", nullptr, 130},  // the medal rocks through all its angles, the stars bob
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -124,6 +125,13 @@ TEST(FrameChanges, TheQuizTimeOutMessageOpensAndClosesExactly) {
     apps.frames(1);
     apps.release();
     EXPECT_GT(apps.frames(3), 0);
+}
+
+TEST(FrameChanges, TheRewardScreenUnderTheTimeOutMessageLooksAsIfDrawnWhole) {
+    TwoApps apps("rm_hadiah_huruf_3");
+    apps.frames(2);
+    apps.both([](HeadlessApp& a) { a.game().show_message("Maaf waktunya sudah habis ya..."); });
+    EXPECT_GT(apps.frames(130), 0);
 }
 
 class NoVars : public AppVars {
