@@ -387,6 +387,16 @@ Tap tap(double u, int n) {
             (i + 1 >= 0 && i + 1 < n) ? w1 : 0};
 }
 
+// tap() where both texels lie inside the region, as over most of a picture: the same taps without the
+// clamping and the library floor.
+inline bool inner_tap(double u, int n, Tap& out) {
+    if (!(u >= 0 && u < n - 1)) return false;
+    const int i = int(u);
+    const uint32_t w1 = round_fraction((u - double(i)) * 256);
+    out = {i, i + 1, 256 - w1, w1};
+    return true;
+}
+
 inline Pixel sample(const Pixel* r0, const Pixel* r1, const Tap& tx, const Tap& ty) {
     const uint64_t top = lerp_lanes(widen(r0[tx.i0]), tx.w0, widen(r0[tx.i1]), tx.w1);
     const uint64_t bottom = lerp_lanes(widen(r1[tx.i0]), tx.w0, widen(r1[tx.i1]), tx.w1);
@@ -550,10 +560,18 @@ void draw_general(const Target& t, const Region& src, const Inverse& inv, const 
         const double yc = y + 0.5;
         for (int x = x0; x < x1; ++x) {
             const double xc = x + 0.5;
-            const Tap tx = tap(inv.ax * xc + inv.bx * yc + inv.cx - 0.5, src.w);
-            const Tap ty = tap(inv.ay * xc + inv.by * yc + inv.cy - 0.5, src.h);
-            const Pixel p = sample(src.row(ty.i0), src.row(ty.i1), tx, ty);
-            put(out[x], m.identity() ? p : m.apply(p));
+            const double u = inv.ax * xc + inv.bx * yc + inv.cx - 0.5;
+            const double v = inv.ay * xc + inv.by * yc + inv.cy - 0.5;
+            Tap tx, ty;
+            const bool inner = inner_tap(u, src.w, tx) & inner_tap(v, src.h, ty);
+            if (!inner) tx = tap(u, src.w), ty = tap(v, src.h);
+            const Pixel* r0 = src.row(ty.i0);
+            const Pixel* r1 = src.row(ty.i1);
+            // Four equal texels with full weights mix to themselves: clear corners and flat colour.
+            const Pixel a = r0[tx.i0];
+            const bool flat = inner && a == r0[tx.i1] && a == r1[tx.i0] && a == r1[tx.i1];
+            const Pixel p = flat ? a : sample(r0, r1, tx, ty);
+            if (p) put(out[x], m.identity() ? p : m.apply(p));
         }
     }
 }
