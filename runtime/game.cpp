@@ -458,6 +458,7 @@ const Picture& Game::message_picture() {
     c.fill_disc(local({632, 479}), 7, {255, 255, 255, 255});
     message_picture_ = Picture::single(std::move(s));
     message_picture_text_ = messages_.front();
+    redraw_all_ = true;  // the box kept its address but not its pixels
     return message_picture_;
 }
 
@@ -528,6 +529,7 @@ void Game::show_drawing() {
 }
 
 bool Game::lasts(const void* source) {
+    if (source == &message_picture_) return true;  // redrawn whole whenever the box is made again
     if (lasting_stale_) {
         lasting_.clear();
         for (const auto& [name, p] : pictures_) {
