@@ -118,76 +118,76 @@ void DrawList::clear() {
 
 // Where a call can touch, known before it is drawn; text is known only once drawn.
 std::optional<PixelRect> DrawList::reach_of(const Call& call, const Surface& target) {
-    return std::visit(Overloaded{
-                          [&](const Clear&) -> std::optional<PixelRect> {
-                              return PixelRect{0, 0, target.width(), target.height()};
-                          },
-                          [&](const PictureCall& c) -> std::optional<PixelRect> { return picture_reach(c, target); },
-                          [&](const SurfaceCall& c) -> std::optional<PixelRect> {
-                              return pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.surface->width(),
-                                            c.top_left.y + c.surface->height(), 1, target);
-                          },
-                          [&](const SurfacePartCall& c) -> std::optional<PixelRect> {
-                              return pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.part.w,
-                                            c.top_left.y + c.part.h, 1, target);
-                          },
-                          [&](const CopyCall& c) -> std::optional<PixelRect> {
-                              return PixelRect{0, 0, std::min(c.surface->width(), target.width()),
-                                               std::min(c.surface->height(), target.height())};
-                          },
-                          [&](const ShapeCall& c) -> std::optional<PixelRect> { return shape_reach(c, target); },
-                          [&](const PolygonCall& c) -> std::optional<PixelRect> {
-                              return around(c.points, 2, target);
-                          },
-                          [](const MaskCall&) -> std::optional<PixelRect> { return std::nullopt; },
-                          [](const TextCall&) -> std::optional<PixelRect> { return std::nullopt; },
-                      },
-                      call);
+    return std::visit(
+        Overloaded{
+            [&](const Clear&) -> std::optional<PixelRect> {
+                return PixelRect{0, 0, target.width(), target.height()};
+            },
+            [&](const PictureCall& c) -> std::optional<PixelRect> { return picture_reach(c, target); },
+            [&](const SurfaceCall& c) -> std::optional<PixelRect> {
+                return pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.surface->width(),
+                              c.top_left.y + c.surface->height(), 1, target);
+            },
+            [&](const SurfacePartCall& c) -> std::optional<PixelRect> {
+                return pixels(c.top_left.x, c.top_left.y, c.top_left.x + c.part.w, c.top_left.y + c.part.h, 1,
+                              target);
+            },
+            [&](const CopyCall& c) -> std::optional<PixelRect> {
+                return PixelRect{0, 0, std::min(c.surface->width(), target.width()),
+                                 std::min(c.surface->height(), target.height())};
+            },
+            [&](const ShapeCall& c) -> std::optional<PixelRect> { return shape_reach(c, target); },
+            [&](const PolygonCall& c) -> std::optional<PixelRect> { return around(c.points, 2, target); },
+            [](const MaskCall&) -> std::optional<PixelRect> { return std::nullopt; },
+            [](const TextCall&) -> std::optional<PixelRect> { return std::nullopt; },
+        },
+        call);
 }
 
 void DrawList::draw_call(Canvas& canvas, const Call& call, PixelRect* touched) {
-    std::visit(Overloaded{
-                   [&](const Clear& c) { canvas.clear(c.colour); },
-                   [&](const PictureCall& c) {
-                       c.part ? canvas.draw_picture_part(*c.picture, c.frame, *c.part, c.pos, c.options)
-                              : canvas.draw_picture(*c.picture, c.frame, c.pos, c.options);
-                   },
-                   [&](const SurfaceCall& c) { canvas.draw_surface(*c.surface, c.top_left, c.opacity); },
-                   [&](const SurfacePartCall& c) { canvas.draw_surface_part(*c.surface, c.part, c.top_left); },
-                   [&](const CopyCall& c) { canvas.copy_surface(*c.surface); },
-                   [&](const ShapeCall& c) {
-                       canvas.set_smooth_shapes(c.smooth);
-                       switch (c.shape) {
-                           case Shape::rect:
-                               canvas.fill_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.colour, c.opacity);
-                               break;
-                           case Shape::round_rect:
-                               canvas.fill_round_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.size, c.colour, c.opacity);
-                               break;
-                           case Shape::disc:
-                               canvas.fill_disc_shaded(c.a, c.size, c.colour, c.outer, c.opacity);
-                               break;
-                           case Shape::line:
-                               canvas.draw_line(c.a, c.b, c.size, c.colour, c.opacity);
-                               break;
-                       }
-                   },
-                   [&](const PolygonCall& c) {
-                       canvas.set_smooth_shapes(c.smooth);
-                       canvas.fill_polygon(c.points, c.colour, c.opacity);
-                   },
-                   [&](const MaskCall& c) {
-                       canvas.note_touched(touched);
-                       canvas.draw_mask(c.mask, c.width, c.height, c.x, c.y, c.colour, c.opacity);
-                       canvas.note_touched(nullptr);
-                   },
-                   [&](const TextCall& c) {
-                       canvas.note_touched(touched);
-                       canvas.draw_text(*c.font, c.text, c.pos, c.style);
-                       canvas.note_touched(nullptr);
-                   },
-               },
-               call);
+    std::visit(
+        Overloaded{
+            [&](const Clear& c) { canvas.clear(c.colour); },
+            [&](const PictureCall& c) {
+                c.part ? canvas.draw_picture_part(*c.picture, c.frame, *c.part, c.pos, c.options)
+                       : canvas.draw_picture(*c.picture, c.frame, c.pos, c.options);
+            },
+            [&](const SurfaceCall& c) { canvas.draw_surface(*c.surface, c.top_left, c.opacity); },
+            [&](const SurfacePartCall& c) { canvas.draw_surface_part(*c.surface, c.part, c.top_left); },
+            [&](const CopyCall& c) { canvas.copy_surface(*c.surface); },
+            [&](const ShapeCall& c) {
+                canvas.set_smooth_shapes(c.smooth);
+                switch (c.shape) {
+                    case Shape::rect:
+                        canvas.fill_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.colour, c.opacity);
+                        break;
+                    case Shape::round_rect:
+                        canvas.fill_round_rect({c.a.x, c.a.y, c.b.x, c.b.y}, c.size, c.colour, c.opacity);
+                        break;
+                    case Shape::disc:
+                        canvas.fill_disc_shaded(c.a, c.size, c.colour, c.outer, c.opacity);
+                        break;
+                    case Shape::line:
+                        canvas.draw_line(c.a, c.b, c.size, c.colour, c.opacity);
+                        break;
+                }
+            },
+            [&](const PolygonCall& c) {
+                canvas.set_smooth_shapes(c.smooth);
+                canvas.fill_polygon(c.points, c.colour, c.opacity);
+            },
+            [&](const MaskCall& c) {
+                canvas.note_touched(touched);
+                canvas.draw_mask(c.mask, c.width, c.height, c.x, c.y, c.colour, c.opacity);
+                canvas.note_touched(nullptr);
+            },
+            [&](const TextCall& c) {
+                canvas.note_touched(touched);
+                canvas.draw_text(*c.font, c.text, c.pos, c.style);
+                canvas.note_touched(nullptr);
+            },
+        },
+        call);
 }
 
 void DrawList::draw(Surface& target) {
