@@ -550,8 +550,41 @@ void draw_scaled(const Target& t, const Region& src, const Inverse& inv, const B
     }
 }
 
-void draw_general(const Target& t, const Region& src, const Inverse& inv, const Band& bu, const Band& bv,
-                  int y0, int y1, const Modulate& m) {
+// The part of a region that is not clear, [x0, x1) by [y0, y1); empty when the whole region is clear.
+// Only the clear margins are read.
+struct Painted {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Painted painted(const Region& src) {
+    auto clear_row = [&](int j) {
+        const Pixel* r = src.row(j);
+        return std::all_of(r, r + src.w, [](Pixel p) { return p == 0; });
+    };
+    Painted p{src.w, 0, 0, src.h};
+    while (p.y0 < p.y1 && clear_row(p.y0)) ++p.y0;
+    while (p.y1 > p.y0 && clear_row(p.y1 - 1)) --p.y1;
+    for (int j = p.y0; j < p.y1; ++j) {
+        const Pixel* r = src.row(j);
+        int a = 0;
+        while (a < p.x0 && r[a] == 0) ++a;
+        p.x0 = a;
+        int b = src.w;
+        while (b > p.x1 && r[b - 1] == 0) --b;
+        p.x1 = b;
+    }
+    return p;
+}
+
+void draw_general(const Target& t, const Region& src, const Inverse& inv, Band bu, Band bv, int y0, int y1,
+                  const Modulate& m) {
+    // A pixel whose taps reach only clear texels draws nothing, so the footprint shrinks to the painted
+    // texels (with a texel to spare for rounding): a turned picture's clear corners cost nothing.
+    const Painted p = painted(src);
+    if (p.empty()) return;
+    bu.lo = std::max(bu.lo, p.x0 - 1.5), bu.hi = std::min(bu.hi, p.x1 + 1.5);
+    bv.lo = std::max(bv.lo, p.y0 - 1.5), bv.hi = std::min(bv.hi, p.y1 + 1.5);
     for (int y = y0; y < y1; ++y) {
         const auto [fx0, fx1] = band_run(bu, bv, y);
         const int x0 = clamp_int(fx0, t.x0, t.x1);
