@@ -596,7 +596,7 @@ void draw_general(const Target& t, const Region& src, const Inverse& inv, Band b
             const double u = inv.ax * xc + inv.bx * yc + inv.cx - 0.5;
             const double v = inv.ay * xc + inv.by * yc + inv.cy - 0.5;
             Tap tx, ty;
-            const bool inner = inner_tap(u, src.w, tx) & inner_tap(v, src.h, ty);
+            const bool inner = inner_tap(u, src.w, tx) && inner_tap(v, src.h, ty);
             if (!inner) tx = tap(u, src.w), ty = tap(v, src.h);
             const Pixel* r0 = src.row(ty.i0);
             const Pixel* r1 = src.row(ty.i1);
