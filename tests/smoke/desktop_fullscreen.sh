@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # F11 on the desktop, on a virtual X display without a window manager and, where openbox is installed,
 # with one: the window covers the display showing the whole screen (not its top-left corner), taps land
-# where they should, and a second F11 brings back the window as it was, size and place.
+# where they should, and a second F11 brings back the window as it was, size and place; under the window
+# manager the window is also minimised and restored, and comes back with its picture.
 #
 #   tests/smoke/desktop_fullscreen.sh BUILD_DIR
 #
@@ -86,4 +87,20 @@ IFS=, read -r _ _ w h <<<"$before"
 back_diff=$(differing "$out/back.png" "$out/menu-small.png")
 [[ "$back_diff" =~ ^[0-9]+$ ]] && ((back_diff <= w * h / 50)) ||
     fail "back in its window the picture is not the main menu ($back_diff pixels differ; $out/back.png)"
-echo "${wm:-no window manager}: window $before, full screen 0,0,1280,720 ($full_diff pixels off), back $(geometry) ($back_diff pixels off)"
+# Minimised and restored, where a window manager can minimise: the window comes back as it was, with
+# its picture, and the app is still running.
+restored=""
+if [[ -n "$wm" ]]; then
+    xdotool windowminimize --sync "$window"
+    sleep 1
+    xdotool windowactivate --sync "$window"
+    sleep 1
+    kill -0 "${pids[-1]}" 2>/dev/null || fail "the app ended while it was minimised (see $out/tunas.log)"
+    [[ "$(geometry)" == "$before" ]] || fail "restored, the window is $(geometry), not $before"
+    "$IMPORT" -window "$window" "$out/restored.png"
+    restored_diff=$(differing "$out/restored.png" "$out/menu-small.png")
+    [[ "$restored_diff" =~ ^[0-9]+$ ]] && ((restored_diff <= w * h / 50)) ||
+        fail "restored, the picture is not the main menu ($restored_diff pixels differ; $out/restored.png)"
+    restored=", minimised and restored ($restored_diff pixels off)"
+fi
+echo "${wm:-no window manager}: window $before, full screen 0,0,1280,720 ($full_diff pixels off), back $(geometry) ($back_diff pixels off)$restored"
