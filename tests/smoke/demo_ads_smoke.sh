@@ -13,21 +13,15 @@ build=$(cd "$build" && pwd)
 
 fail() { echo "demo adverts smoke test FAILED: $*" >&2; exit 1; }
 
+. "$(dirname "$0")/virtual_display.sh"
 if [[ -z "${TUNAS_SMOKE_DISPLAY:-}" ]]; then
-    for tool in xvfb-run xdotool; do
-        command -v "$tool" >/dev/null || fail "'$tool' is missing (apt-get install xvfb xdotool imagemagick)"
-    done
     status=0
-    timeout --kill-after=5 60 xvfb-run -a -s "-screen 0 1280x720x24" \
-        env TUNAS_SMOKE_DISPLAY=1 bash "$0" "$build" || status=$?
-    [[ $status -eq 124 || $status -eq 137 ]] && fail "timed out after 60 s"
+    in_virtual_display "$0" "$build" || status=$?
     exit "$status"
 fi
 
-CONVERT=/usr/bin/convert
-[[ -x $CONVERT ]] || CONVERT=$(command -v convert) || fail "ImageMagick 'convert' is missing"
-IMPORT=/usr/bin/import
-[[ -x $IMPORT ]] || IMPORT=$(command -v import) || fail "ImageMagick 'import' is missing"
+CONVERT=$(im convert)
+IMPORT=$(im import)
 
 out="$build/smoke-ads"
 rm -rf "$out" && mkdir -p "$out"

@@ -13,17 +13,13 @@ build=${1:?usage: desktop_fullscreen.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 fail() { echo "desktop full screen FAILED${wm:+ under $wm}: $*" >&2; exit 1; }
 
+. "$(dirname "$0")/virtual_display.sh"
 if [[ -z "${TUNAS_SMOKE_DISPLAY:-}" ]]; then
-    for tool in xvfb-run xdotool; do
-        command -v "$tool" >/dev/null || fail "'$tool' is missing (apt-get install xvfb xdotool imagemagick)"
-    done
     managers=("")
     if command -v openbox >/dev/null; then managers+=(openbox); else echo "openbox is missing: only without a window manager"; fi
     for wm in "${managers[@]}"; do
         status=0
-        timeout --kill-after=5 60 xvfb-run -a -s "-screen 0 1280x720x24" \
-            env TUNAS_SMOKE_DISPLAY=1 WM="$wm" bash "$0" "$build" || status=$?
-        [[ $status -eq 124 || $status -eq 137 ]] && fail "timed out after 60 s"
+        in_virtual_display "$0" "$build" WM="$wm" || status=$?
         ((status == 0)) || exit "$status"
     done
     echo "desktop full screen passed"
@@ -31,7 +27,6 @@ if [[ -z "${TUNAS_SMOKE_DISPLAY:-}" ]]; then
 fi
 
 wm=${WM:-}
-im() { if [[ -x /usr/bin/$1 ]]; then echo "/usr/bin/$1"; else command -v "$1" || fail "ImageMagick '$1' is missing"; fi; }
 IMPORT=$(im import)
 COMPARE=$(im compare)
 CONVERT=$(im convert)

@@ -14,19 +14,13 @@ build=$(cd "$build" && pwd)
 fail() { echo "desktop smoke test FAILED: $*" >&2; exit 1; }
 
 # Outside: start a virtual display and run this script again inside it, all under one time limit.
+. "$(dirname "$0")/virtual_display.sh"
 if [[ -z "${TUNAS_SMOKE_DISPLAY:-}" ]]; then
-    for tool in xvfb-run xdotool; do
-        command -v "$tool" >/dev/null || fail "'$tool' is missing (apt-get install xvfb xdotool imagemagick)"
-    done
     status=0
-    timeout --kill-after=5 60 xvfb-run -a -s "-screen 0 1280x720x24" \
-        env TUNAS_SMOKE_DISPLAY=1 bash "$0" "$build" || status=$?
-    [[ $status -eq 124 || $status -eq 137 ]] && fail "timed out after 60 s"
+    in_virtual_display "$0" "$build" || status=$?
     exit "$status"
 fi
 
-# ImageMagick's own tools: a `convert` earlier on PATH may be something else.
-im() { if [[ -x /usr/bin/$1 ]]; then echo "/usr/bin/$1"; else command -v "$1" || fail "ImageMagick '$1' is missing"; fi; }
 IMPORT=$(im import)
 COMPARE=$(im compare)
 IDENTIFY=$(im identify)
