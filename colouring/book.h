@@ -119,7 +119,14 @@ const Picture& underline(Game& g);      // the strip under a printed page; origi
 const Font* font(Game& g);
 }  // namespace art
 
-// Shared text look of the page: the width number and the bucket's percentage.
-inline constexpr double kTextSize = 34;
+// Shared text look of the page's numbers (the width and the bucket's percentage): centred on the point.
+inline TextStyle number_style(Rgba colour) {
+    TextStyle st;
+    st.size = 34;
+    st.halign = HAlign::centre;
+    st.valign = VAlign::middle;
+    st.colour = colour;
+    return st;
+}
 
 }  // namespace tunas::colouring

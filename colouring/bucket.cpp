@@ -327,11 +327,7 @@ class BucketButton : public Entity {
         c.draw_picture_part(*picture, 1, {0, 0, picture->width() * perc / 100.0, double(picture->height())},
                             pos, o);
         if (const Font* f = art::font(g)) {
-            TextStyle st;
-            st.size = kTextSize;
-            st.halign = HAlign::centre;
-            st.valign = VAlign::middle;
-            st.colour = {255, 255, 255, 255};
+            TextStyle st = number_style({255, 255, 255, 255});
             st.scale = 0.7;
             c.draw_text(*f, std::to_string(perc), {mx, my}, st);
         }

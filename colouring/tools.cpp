@@ -93,11 +93,7 @@ class WidthButton : public Entity {
         c.fill_disc(pos, 0.5 * s.Gpenw, from_colour_number(s.Gpenc));
         if (fval <= 0.15) return;
         if (const Font* f = art::font(g)) {
-            TextStyle st;
-            st.size = kTextSize;
-            st.halign = HAlign::centre;
-            st.valign = VAlign::middle;
-            st.colour = {128, 128, 128, 255};
+            TextStyle st = number_style({128, 128, 128, 255});
             st.opacity = fval;
             c.draw_text(*f, std::to_string(s.Gpenw), {pos.x, pos.y - 25}, st);
         }
