@@ -123,5 +123,30 @@ void QuizFrame(benchmark::State& state, const char* screen) {
 BENCHMARK_CAPTURE(QuizFrame, arabic_letters, "rm_hijaiyah_tanya");
 BENCHMARK_CAPTURE(QuizFrame, letters, "rm_huruf_tanya");
 
+// A 300 px picture turned by a few degrees, as a rocking medal or a tilted card is drawn: the cost of
+// sampling a turned picture, per pixel it covers ("ns_per_px").
+void BM_TurnedPicture300(benchmark::State& state) {
+    Surface s(300, 300);
+    {
+        Canvas c(s);
+        c.set_smooth_shapes(true);
+        c.fill_disc_shaded({150, 150}, 145, {255, 220, 80, 255}, {200, 60, 20, 255});
+    }
+    const Picture p = Picture::centred(std::move(s));
+    Surface dst(kW, kH, 0xffffffffu);
+    Canvas c(dst);
+    DrawOptions o;
+    o.rotation = 3.3;
+    for (auto _ : state) {
+        c.draw_picture(p, 0, {640, 300}, o);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    const double covered = 3.14159265 * 145 * 145;
+    state.counters["ns_per_px"] = benchmark::Counter(double(state.iterations()) * covered * 1e-9,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TurnedPicture300);
+
 }  // namespace
 }  // namespace tunas

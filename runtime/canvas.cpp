@@ -105,18 +105,6 @@ inline double first_at_or_after(double a) { return std::ceil(a - 0.5); }
 inline double past_closed(double b) { return std::floor(b - 0.5) + 1; }
 inline double past_open(double b) { return std::ceil(b - 0.5); }
 
-void fill_span(const Target& t, int y, double x0, double x1, Pixel src) {
-    const int a = clamp_int(x0, t.x0, t.x1);
-    const int b = clamp_int(x1, t.x0, t.x1);
-    if (a >= b) return;
-    Pixel* row = t.row(y);
-    if (src >> 24 == 255) {
-        fill_pixels(row + a, size_t(b - a), src);
-        return;
-    }
-    const uint32_t inv = 255 - (src >> 24);
-    for (int x = a; x < b; ++x) row[x] = src + scale255(row[x], inv);
-}
 
 // Moves the ends of a run of pixel centres by one where rounding put them on the wrong side of an exact
 // inside test.
@@ -307,6 +295,25 @@ inline V scale255_4(V p, V f) {
     return _mm_packus_epi16(half(_mm_unpacklo_epi8(p, z), f_lo), half(_mm_unpackhi_epi8(p, z), f_hi));
 }
 #endif
+
+// One row of a hard-edged shape, [x0, x1) as pixel indices, in one colour.
+void fill_span(const Target& t, int y, double x0, double x1, Pixel src) {
+    const int a = clamp_int(x0, t.x0, t.x1);
+    const int b = clamp_int(x1, t.x0, t.x1);
+    if (a >= b) return;
+    Pixel* row = t.row(y);
+    if (src >> 24 == 255) {
+        fill_pixels(row + a, size_t(b - a), src);
+        return;
+    }
+    const uint32_t inv = 255 - (src >> 24);
+    int x = a;
+#ifdef TUNAS_SSE2
+    const V s4 = _mm_set1_epi32(int(src)), inv4 = _mm_set1_epi32(int(inv));
+    for (; x + 4 <= b; x += 4) store(row + x, _mm_add_epi32(s4, scale255_4(load(row + x), inv4)));
+#endif
+    for (; x < b; ++x) row[x] = src + scale255(row[x], inv);
+}
 
 // put() along a row. Runs of clear pixels are skipped and opaque ones copied four at a time.
 void composite_row(Pixel* d, const Pixel* s, int n) {
@@ -577,6 +584,86 @@ Painted painted(const Region& src) {
     return p;
 }
 
+// The sampled pixel of a turned or mirrored picture at the pixel centre (xc, yc); 0 where it is clear.
+inline Pixel turned_sample(const Region& src, const Inverse& inv, double xc, double yc) {
+    const double u = inv.ax * xc + inv.bx * yc + inv.cx - 0.5;
+    const double v = inv.ay * xc + inv.by * yc + inv.cy - 0.5;
+    Tap tx, ty;
+    const bool inner = inner_tap(u, src.w, tx) && inner_tap(v, src.h, ty);
+    if (!inner) tx = tap(u, src.w), ty = tap(v, src.h);
+    const Pixel* r0 = src.row(ty.i0);
+    const Pixel* r1 = src.row(ty.i1);
+    // Four equal texels with full weights mix to themselves: clear corners and flat colour.
+    const Pixel a = r0[tx.i0];
+    const bool flat = inner && a == r0[tx.i1] && a == r1[tx.i0] && a == r1[tx.i1];
+    return flat ? a : sample(r0, r1, tx, ty);
+}
+
+#ifdef TUNAS_SSE2
+// turned_sample() for the four pixels from x on row centre yc, when all their taps lie inside the
+// region, as over most of a picture: the coordinates two at a time in the same double arithmetic, each
+// pixel's two texel pairs loaded whole, and sample()'s mix four pixels at a time. False at an edge.
+inline bool turned_sample4(const Region& src, const Inverse& inv, int x, double yc, Pixel* out) {
+    const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+    const __m128d x01 = _mm_setr_pd(x + 0.5, x + 1.5), x23 = _mm_setr_pd(x + 2.5, x + 3.5);
+    const __m128d ax = _mm_set1_pd(inv.ax), ay = _mm_set1_pd(inv.ay);
+    const __m128d bu = _mm_set1_pd(inv.bx * yc), bv = _mm_set1_pd(inv.by * yc);
+    const __m128d cu = _mm_set1_pd(inv.cx), cv = _mm_set1_pd(inv.cy);
+    auto coord = [&](__m128d k, __m128d xs, __m128d b, __m128d c) {
+        return _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(k, xs), b), c), half);
+    };
+    const __m128d u01 = coord(ax, x01, bu, cu), u23 = coord(ax, x23, bu, cu);
+    const __m128d v01 = coord(ay, x01, bv, cv), v23 = coord(ay, x23, bv, cv);
+    const __m128d umax = _mm_set1_pd(double(src.w - 1)), vmax = _mm_set1_pd(double(src.h - 1));
+    auto inside = [&](__m128d c, __m128d hi) {
+        return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(c, zero), _mm_cmplt_pd(c, hi))) == 3;
+    };
+    if (!(inside(u01, umax) && inside(u23, umax) && inside(v01, vmax) && inside(v23, vmax))) return false;
+    // inner_tap(): the whole texel and round_fraction() of its fraction, in four 32-bit lanes.
+    const __m128d k256 = _mm_set1_pd(256);
+    auto whole_and_weight = [&](__m128d c01, __m128d c23, V& whole, V& weight) {
+        const V i01 = _mm_cvttpd_epi32(c01), i23 = _mm_cvttpd_epi32(c23);
+        const __m128d f01 = _mm_mul_pd(_mm_sub_pd(c01, _mm_cvtepi32_pd(i01)), k256);
+        const __m128d f23 = _mm_mul_pd(_mm_sub_pd(c23, _mm_cvtepi32_pd(i23)), k256);
+        const V k01 = _mm_cvttpd_epi32(f01), k23 = _mm_cvttpd_epi32(f23);
+        const V up01 = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(_mm_sub_pd(f01, _mm_cvtepi32_pd(k01)), half)),
+                                         _MM_SHUFFLE(3, 3, 2, 0));
+        const V up23 = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(_mm_sub_pd(f23, _mm_cvtepi32_pd(k23)), half)),
+                                         _MM_SHUFFLE(3, 3, 2, 0));
+        whole = _mm_unpacklo_epi64(i01, i23);
+        weight = _mm_sub_epi32(_mm_unpacklo_epi64(k01, k23), _mm_unpacklo_epi64(up01, up23));
+    };
+    V iu, wu1, iv, wv1;
+    whole_and_weight(u01, u23, iu, wu1);
+    whole_and_weight(v01, v23, iv, wv1);
+    alignas(16) int32_t col[4], row[4];
+    _mm_store_si128(reinterpret_cast<V*>(col), iu);
+    _mm_store_si128(reinterpret_cast<V*>(row), iv);
+    const size_t stride = size_t(src.s->width());
+    V top[4], bottom[4];
+    for (int k = 0; k < 4; ++k) {
+        const Pixel* r0 = src.row(row[k]) + col[k];
+        top[k] = _mm_loadl_epi64(reinterpret_cast<const V*>(r0));
+        bottom[k] = _mm_loadl_epi64(reinterpret_cast<const V*>(r0 + stride));
+    }
+    // Texel pairs (left, right) of pixels 0..3 into the four left texels and the four right ones.
+    auto lefts_rights = [](const V* pairs, V& left, V& right) {
+        const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
+        const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
+        left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+        right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    V tl, tr, bl, br;
+    lefts_rights(top, tl, tr);
+    lefts_rights(bottom, bl, br);
+    const V full = _mm_set1_epi32(256);
+    const Halves wu0 = spread(_mm_sub_epi32(full, wu1)), wu = spread(wu1);
+    const Halves wv0 = spread(_mm_sub_epi32(full, wv1)), wv = spread(wv1);
+    store(out, lerp4(lerp4(tl, wu0, tr, wu), wv0, lerp4(bl, wu0, br, wu), wv));
+    return true;
+}
+#endif
+
 void draw_general(const Target& t, const Region& src, const Inverse& inv, Band bu, Band bv, int y0, int y1,
                   const Modulate& m) {
     // A pixel whose taps reach only clear texels draws nothing, so the footprint shrinks to the painted
@@ -585,27 +672,25 @@ void draw_general(const Target& t, const Region& src, const Inverse& inv, Band b
     if (p.empty()) return;
     bu.lo = std::max(bu.lo, p.x0 - 1.5), bu.hi = std::min(bu.hi, p.x1 + 1.5);
     bv.lo = std::max(bv.lo, p.y0 - 1.5), bv.hi = std::min(bv.hi, p.y1 + 1.5);
+    // Each row is sampled into a line, then tinted and composited as the other paths do.
+    std::vector<Pixel> line(size_t(std::max(t.x1 - t.x0, 0)) + 4);
     for (int y = y0; y < y1; ++y) {
         const auto [fx0, fx1] = band_run(bu, bv, y);
         const int x0 = clamp_int(fx0, t.x0, t.x1);
         const int x1 = clamp_int(fx1, t.x0, t.x1);
-        Pixel* out = t.row(y);
+        if (x0 >= x1) continue;
         const double yc = y + 0.5;
-        for (int x = x0; x < x1; ++x) {
-            const double xc = x + 0.5;
-            const double u = inv.ax * xc + inv.bx * yc + inv.cx - 0.5;
-            const double v = inv.ay * xc + inv.by * yc + inv.cy - 0.5;
-            Tap tx, ty;
-            const bool inner = inner_tap(u, src.w, tx) && inner_tap(v, src.h, ty);
-            if (!inner) tx = tap(u, src.w), ty = tap(v, src.h);
-            const Pixel* r0 = src.row(ty.i0);
-            const Pixel* r1 = src.row(ty.i1);
-            // Four equal texels with full weights mix to themselves: clear corners and flat colour.
-            const Pixel a = r0[tx.i0];
-            const bool flat = inner && a == r0[tx.i1] && a == r1[tx.i0] && a == r1[tx.i1];
-            const Pixel p = flat ? a : sample(r0, r1, tx, ty);
-            if (p) put(out[x], m.identity() ? p : m.apply(p));
+        int x = x0;
+#ifdef TUNAS_SSE2
+        for (; x + 4 <= x1; x += 4) {
+            Pixel* four = line.data() + (x - x0);
+            if (turned_sample4(src, inv, x, yc, four)) continue;
+            for (int k = 0; k < 4; ++k) four[k] = turned_sample(src, inv, x + k + 0.5, yc);
         }
+#endif
+        for (; x < x1; ++x) line[size_t(x - x0)] = turned_sample(src, inv, x + 0.5, yc);
+        if (!m.identity()) modulate_row(line.data(), x1 - x0, m);
+        composite_row(t.row(y) + x0, line.data(), x1 - x0);
     }
 }
 

@@ -737,7 +737,7 @@ double random_scale(Rng& r) {
     return r.range(0, 3) ? s : -s;
 }
 
-enum class Scene { surface, whole, mirrored, between, scaled, part, quarter };
+enum class Scene { surface, whole, mirrored, between, scaled, part, quarter, turned };
 
 // Every draw from the generator is its own statement: the order of a call's arguments is up to the
 // compiler, and the scenes must be the same under every compiler.
@@ -780,6 +780,12 @@ void draw_scene(Canvas& c, Rng& r, Scene kind) {
             o.scale_x = o.scale_y = r.range(0, 1) ? 1 : r.real(0.5, 2);
             c.draw_picture(p, 0, any, o);
             break;
+        case Scene::turned:  // any angle, as the rocking medal and the tilted cards are drawn
+            o.rotation = r.real(-200, 200);
+            o.scale_x = r.range(0, 1) ? 1 : random_scale(r);
+            o.scale_y = r.range(0, 1) ? o.scale_x : random_scale(r);
+            c.draw_picture(p, 0, any, o);
+            break;
     }
 }
 
@@ -800,7 +806,7 @@ TEST(CanvasExactness, RandomScenesKeepTheirPixels) {
         {Scene::surface, 2811950087241784572ull},  {Scene::whole, 16910692774333146313ull},
         {Scene::mirrored, 6053701794639225271ull}, {Scene::between, 4494891130713819439ull},
         {Scene::scaled, 9673411284211699109ull},   {Scene::part, 9119292371706839501ull},
-        {Scene::quarter, 14878118530229246418ull},
+        {Scene::quarter, 14878118530229246418ull}, {Scene::turned, 17070201497346772374ull},
     };
     for (const auto& [kind, hash] : expected) EXPECT_EQ(scene_hash(kind), hash) << "scene family " << int(kind);
 }
