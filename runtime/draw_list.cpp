@@ -243,6 +243,88 @@ std::vector<PixelRect> apart(std::vector<PixelRect> rects) {
 
 }  // namespace
 
+PixelRect largest_opaque_rect(const Surface& s) {
+    // Row by row, the run of opaque pixels ending there in each column; the largest rectangle under
+    // that skyline, by the usual stack of rising heights.
+    const int w = s.width(), h = s.height();
+    std::vector<int> height(size_t(w) + 1, 0);
+    std::vector<int> rising;
+    PixelRect best;
+    for (int y = 0; y < h; ++y) {
+        const Pixel* row = s.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) height[size_t(x)] = row[x] >> 24 == 255 ? height[size_t(x)] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= w; ++x) {
+            while (!rising.empty() && height[size_t(rising.back())] >= height[size_t(x)]) {
+                const int tall = height[size_t(rising.back())];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                if (int64_t(tall) * (x - left) > int64_t(best.w) * best.h) best = {left, y - tall + 1, x - left, tall};
+            }
+            rising.push_back(x);
+        }
+    }
+    return best;
+}
+
+// Where call i paints every pixel opaque whatever lies beneath, in target pixels: a lasting picture
+// laid down unturned at its own size on whole pixels, untinted, over its opaque core.
+PixelRect DrawList::covered_by(size_t i, const Surface& target) const {
+    const auto* c = std::get_if<PictureCall>(&calls_[i]);
+    if (!c || !opaque_ || c->part || c->frame < 0 || c->frame >= c->picture->frame_count()) return {};
+    const DrawOptions& o = c->options;
+    if (o.rotation != 0 || o.scale_x != 1 || o.scale_y != 1 || o.opacity < 1 || !(o.tint == Rgba{255, 255, 255, 255}))
+        return {};
+    const double left = c->pos.x - c->picture->origin.x, top = c->pos.y - c->picture->origin.y;
+    if (!(std::abs(left) < 1e6 && std::abs(top) < 1e6)) return {};
+    if (std::abs(left - std::round(left)) >= 1e-6 || std::abs(top - std::round(top)) >= 1e-6) return {};
+    const PixelRect core = opaque_(c->picture->frames[size_t(c->frame)]);
+    if (core.empty()) return {};
+    const int x0 = std::max(0, int(std::round(left)) + core.x), y0 = std::max(0, int(std::round(top)) + core.y);
+    const int x1 = std::min(target.width(), int(std::round(left)) + core.x + core.w);
+    const int y1 = std::min(target.height(), int(std::round(top)) + core.y + core.h);
+    return x0 < x1 && y0 < y1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
+namespace {
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return x0 < x1 && y0 < y1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
+// a less b (b inside a) as up to four rectangles: the bands above and below b, and beside it.
+std::array<PixelRect, 4> around_hole(const PixelRect& a, const PixelRect& b) {
+    const int top = b.y - a.y, bottom = a.y + a.h - (b.y + b.h);
+    return {{{a.x, a.y, a.w, top},
+             {a.x, b.y + b.h, a.w, bottom},
+             {a.x, b.y, b.x - a.x, b.h},
+             {b.x + b.w, b.y, a.x + a.w - (b.x + b.w), b.h}}};
+}
+
+}  // namespace
+
+// Draws the calls that reach an area, clipped to it. Under the opaque core of a later call nothing
+// before that call can show, so there only it and what follows are drawn; the rest of the area is
+// drawn the same way with the calls beneath it. `below` bounds the covering calls still to look at.
+void DrawList::draw_area(Canvas& canvas, const PixelRect& area, size_t below, const Surface& target) {
+    for (size_t j = below; j-- > 1;) {
+        if (!overlap(reach_[j], area)) continue;
+        const PixelRect hidden = intersect(area, covered_by(j, target));
+        if (hidden.empty()) continue;
+        canvas.set_clip(hidden);
+        for (size_t i = j; i < calls_.size(); ++i)
+            if (overlap(reach_[i], hidden)) draw_call(canvas, calls_[i], nullptr);
+        for (const PixelRect& rest : around_hole(area, hidden))
+            if (!rest.empty()) draw_area(canvas, rest, j, target);
+        return;
+    }
+    canvas.set_clip(area);
+    for (size_t i = 0; i < calls_.size(); ++i)
+        if (overlap(reach_[i], area)) draw_call(canvas, calls_[i], nullptr);
+}
+
 std::vector<PixelRect> DrawList::draw_changes(Surface& target, const DrawList& before) {
     if (ended_ || before.ended_ || before.reach_.size() != before.calls_.size() ||
         !know_reach(before, target)) {
@@ -251,11 +333,7 @@ std::vector<PixelRect> DrawList::draw_changes(Surface& target, const DrawList& b
     }
     const std::vector<PixelRect> changes = changes_since(before, target);
     Canvas canvas(target);
-    for (const PixelRect& area : apart(changes)) {
-        canvas.set_clip(area);
-        for (size_t i = 0; i < calls_.size(); ++i)
-            if (overlap(reach_[i], area)) draw_call(canvas, calls_[i], nullptr);
-    }
+    for (const PixelRect& area : apart(changes)) draw_area(canvas, area, calls_.size(), target);
     return changes;
 }
 

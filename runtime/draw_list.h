@@ -84,8 +84,11 @@ class DrawList {
                               PolygonCall, MaskCall, TextCall>;
     // Whether a picture, surface or font (by address) outlives the frame.
     using Lasting = std::function<bool(const void*)>;
+    // A rectangle, in its own pixels, where a lasting picture's surface is wholly opaque (empty if none).
+    using OpaqueCore = std::function<PixelRect(const Surface&)>;
 
-    explicit DrawList(Lasting lasting = {}) : lasting_(std::move(lasting)) {}
+    explicit DrawList(Lasting lasting = {}, OpaqueCore opaque = {})
+        : lasting_(std::move(lasting)), opaque_(std::move(opaque)) {}
 
     // Lists a call; false when it must be drawn at once instead (the recording has ended, and what was
     // listed so far is then already on `target`).
@@ -112,7 +115,10 @@ class DrawList {
     static std::optional<PixelRect> reach_of(const Call& call, const Surface& target);
     static void draw_call(Canvas& canvas, const Call& call, PixelRect* touched);
     bool know_reach(const DrawList& before, const Surface& target);
+    PixelRect covered_by(size_t i, const Surface& target) const;
+    void draw_area(Canvas& canvas, const PixelRect& area, size_t below, const Surface& target);
     Lasting lasting_;
+    OpaqueCore opaque_;
     std::vector<Call> calls_;
     std::vector<PixelRect> reach_;  // per call, once drawn
     bool ended_ = false;
@@ -120,6 +126,8 @@ class DrawList {
 
 // The smallest rectangle holding both; an empty one adds nothing.
 PixelRect unite(PixelRect a, PixelRect b);
+// The largest rectangle of wholly opaque pixels in a surface (empty if it has none).
+PixelRect largest_opaque_rect(const Surface& s);
 
 template <class Call>
 bool Canvas::listed(Call&& call) {

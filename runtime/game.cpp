@@ -458,6 +458,7 @@ const Picture& Game::message_picture() {
     c.fill_disc(local({632, 479}), 7, {255, 255, 255, 255});
     message_picture_ = Picture::single(std::move(s));
     message_picture_text_ = messages_.front();
+    opaque_cores_.clear();
     redraw_all_ = true;  // the box kept its address but not its pixels
     return message_picture_;
 }
@@ -480,6 +481,13 @@ bool Game::covers_screen(const Picture& p) {
         for (size_t i = 0, n = size_t(s.width()) * size_t(s.height()); i < n && it->second; ++i)
             it->second = px[i] >> 24 == 255;
     }
+    return it->second;
+}
+
+// Worked out once per picture: pictures keep their pixels until they are defined again.
+PixelRect Game::opaque_core(const Surface& s) {
+    auto [it, fresh] = opaque_cores_.try_emplace(&s);
+    if (fresh) it->second = largest_opaque_rect(s);
     return it->second;
 }
 
@@ -557,9 +565,24 @@ const Picture& Game::picture(std::string_view name) {
 
 bool Game::has_picture(std::string_view name) { return !picture(name).frames.empty(); }
 
+// A new picture cannot be in the frame shown, so only a picture drawn over, or one dropped (whose place
+// a later one may take), makes the next frame draw whole.
 void Game::define_picture(std::string name, Picture p) {
-    pictures_[std::move(name)] = std::move(p);
+    auto [it, fresh] = pictures_.try_emplace(std::move(name));
+    it->second = std::move(p);
+    lasting_stale_ = true;
+    if (fresh) return;
     opaque_backdrops_.clear();
+    opaque_cores_.clear();
+    redraw_all_ = true;
+}
+
+void Game::forget_picture(std::string_view name) {
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) return;
+    pictures_.erase(it);
+    opaque_backdrops_.clear();
+    opaque_cores_.clear();
     lasting_stale_ = redraw_all_ = true;
 }
 

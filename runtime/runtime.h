@@ -329,6 +329,8 @@ public:
     const Picture& picture(std::string_view name);
     bool has_picture(std::string_view name);
     void define_picture(std::string name, Picture p);
+    // Drops a picture the app defined, when nothing will draw it again.
+    void forget_picture(std::string_view name);
     // A font by file name under fonts/; nullptr when missing.
     const Font* font(std::string_view file);
     // The font the message box writes in, chosen by the app; without one a message shows no text.
@@ -356,6 +358,7 @@ private:
     void draw_messages(Canvas& c);
     const Picture& message_picture();
     bool covers_screen(const Picture& p);
+    PixelRect opaque_core(const Surface& s);
     bool message_takes_input();
     template <class F>
     void each(F f);
@@ -403,9 +406,9 @@ private:
     std::string message_picture_text_;
     Surface screen_surface_;
     std::vector<DrawnText> texts_;
-    DrawList shown_{
-        [this](const void* p) { return lasts(p); }};  // the calls that drew the frame as it stands
-    DrawList next_{[this](const void* p) { return lasts(p); }};
+    DrawList shown_{[this](const void* p) { return lasts(p); },  // the calls that drew the frame as it stands
+                    [this](const Surface& s) { return opaque_core(s); }};
+    DrawList next_{[this](const void* p) { return lasts(p); }, [this](const Surface& s) { return opaque_core(s); }};
     std::vector<PixelRect> changes_;
     bool redraw_all_ = true;                   // a source's content changed, or nothing is drawn yet
     std::unordered_set<const void*> lasting_;  // the pictures, surfaces and fonts the game holds
@@ -416,6 +419,7 @@ private:
     std::map<int, Surface> surfaces_;
     std::array<std::string, 2> backdrop_pictures_;
     std::map<const Surface*, bool> opaque_backdrops_;
+    std::map<const Surface*, PixelRect> opaque_cores_;  // of pictures, as the frame's drawing asks
     int next_surface_ = 1;
 };
 

@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headless/headless_app.h"
+#include "runtime/draw_list.h"
 
 namespace tunas {
 namespace {
@@ -165,6 +167,40 @@ TEST(FrameChanges, APictureMadeOnTheSpotIsDrawnInOrderEveryFrame) {
         EXPECT_EQ(g.frame().colour_at(22, 22), (Rgba{0, 0, 255, 255}));
         EXPECT_EQ(g.frame().colour_at(27, 27), (Rgba{0, 128, 127, 255}));
         EXPECT_EQ(g.frame().colour_at(40, 40), (Rgba{255, 0, 0, 255}));
+    }
+}
+
+// What an opaque picture hides is not drawn again: its largest opaque rectangle is found exactly.
+TEST(FrameChanges, TheLargestOpaqueRectangleOfAPicture) {
+    struct Case {
+        const char* rows;  // '#' opaque, '+' nearly opaque, '.' clear
+        int width;
+        PixelRect expected;
+    };
+    const Case cases[] = {
+        {"", 0, {}},
+        {"....", 4, {}},
+        {"++++", 4, {}},
+        {"####"
+         "####", 4, {0, 0, 4, 2}},
+        {".##."
+         "####"
+         "####"
+         ".##.", 4, {0, 1, 4, 2}},  // a rounded box: the wider band
+        {"##.."
+         "##.."
+         "###."
+         "###.", 4, {0, 0, 2, 4}},
+        {"####"
+         "#+##"
+         "####", 4, {2, 0, 2, 3}},  // a nearly opaque pixel breaks it
+    };
+    for (const Case& c : cases) {
+        const int n = int(std::string_view(c.rows).size());
+        Surface s(c.width, c.width ? n / c.width : 0);
+        for (int i = 0; i < n; ++i)
+            s.data()[i] = c.rows[i] == '#' ? 0xff336699u : c.rows[i] == '+' ? 0xfe336699u : 0u;
+        EXPECT_EQ(largest_opaque_rect(s), c.expected) << c.rows;
     }
 }
 
