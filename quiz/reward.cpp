@@ -1,7 +1,10 @@
 #include "quiz/reward.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 #include "content/categories.h"
 #include "kit/app_state.h"
@@ -97,23 +100,76 @@ class RewardStars : public Entity {
     int frames_ = 0;
 };
 
-// The medal of the result, rocking slowly from side to side.
+// The medal's angle at step k (0..119) of its two-second swing; mirrored steps share their angle exactly.
+double swing(int k) {
+    const int half = k % 60;
+    const int folded = half <= 30 ? half : 60 - half;
+    const double a = 6 * std::sin(folded * 2 * kPi / 120);
+    return k < 60 ? a : -a;
+}
+
+// The medal of the result, rocking slowly from side to side, its pose changing every other frame.
+// Turning a picture costs several frames' worth of copying, so each of its 30 poses is turned once, the
+// first time it is shown, exactly as the turned medal would be drawn there, and only laid down after.
+// The poses go when the screen is left.
 class RewardMedal : public Entity {
   public:
     explicit RewardMedal(int rank) : rank_(rank) {}
     void on_create(Game& g) override {
         const std::string name = "quiz/medal_" + std::to_string(rank_);
         if (g.picture(name).frames.empty()) g.define_picture(name, medal(kMedalColours[size_t(rank_ - 1)]));
-        picture = &g.picture(name);
+        medal_ = &g.picture(name);
+        picture = medal_;
     }
-    void on_frame(Game&) override {
+    void on_frame(Game& g) override {
         frames_ = (frames_ + 1) % 120;
-        rotation = 6 * std::sin(frames_ * 2 * kPi / 120);
+        picture = &pose(g, frames_ | 1);
+    }
+    void on_screen_end(Game& g) override {
+        for (const std::string& name : made_) g.forget_picture(name);
+        made_.clear();
+        poses_.clear();
     }
 
   private:
+    const Picture& pose(Game& g, int k) {
+        const std::array<double, 3> key{swing(k), pos.x, pos.y};
+        if (auto it = poses_.find(key); it != poses_.end()) return *it->second;
+        // A name of this medal's own, so that two medals never share their poses.
+        std::string name = "quiz/medal@" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "#" +
+                           std::to_string(poses_.size());
+        g.define_picture(name, turned(*medal_, key[0], g.frame().width(), g.frame().height()));
+        const Picture& made = g.picture(name);
+        poses_.emplace(key, &made);
+        made_.push_back(std::move(name));
+        return made;
+    }
+    // The medal turned about pos onto a clear screen, cut down to what it painted and placed so that,
+    // drawn unturned at pos, every pixel lands where the turned medal put it.
+    Picture turned(const Picture& p, double angle, int w, int h) const {
+        Surface screen(w, h);
+        DrawOptions o;
+        o.rotation = angle;
+        Canvas(screen).draw_picture(p, 0, pos, o);
+        // Only where a picture turned about pos can reach is looked at.
+        const double reach = std::hypot(p.width(), p.height()) + 4;
+        const int ax = std::clamp(int(pos.x - reach), 0, w), bx = std::clamp(int(pos.x + reach), 0, w);
+        const int ay = std::clamp(int(pos.y - reach), 0, h), by = std::clamp(int(pos.y + reach), 0, h);
+        int x0 = bx, y0 = by, x1 = ax, y1 = ay;
+        for (int y = ay; y < by; ++y)
+            for (int x = ax; x < bx; ++x)
+                if (screen.at(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = y + 1;
+        if (x0 >= x1) return {};
+        Surface cut(x1 - x0, y1 - y0);
+        for (int y = y0; y < y1; ++y) std::copy_n(&screen.at(x0, y), x1 - x0, &cut.at(0, y - y0));
+        return Picture::single(std::move(cut), {pos.x - x0, pos.y - y0});
+    }
+
     int rank_;
     int frames_ = 0;
+    const Picture* medal_ = nullptr;
+    std::map<std::array<double, 3>, const Picture*> poses_;
+    std::vector<std::string> made_;
 };
 
 std::string stars_kind(int rank) {
