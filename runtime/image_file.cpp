@@ -72,9 +72,14 @@ std::optional<Surface> decode_image(std::span<const uint8_t> bytes, int max_side
     if (w > 0 && h > 0 && w <= max_side && h <= max_side) {
         out.emplace(w, h);
         Pixel* px = out->data();
+        // Most pixels of a picture are wholly opaque or wholly clear, which premultiplying leaves as they
+        // are; only the rest take the arithmetic.
         for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
             const stbi_uc* q = rgba + i * 4;
-            px[i] = premultiply({q[0], q[1], q[2], q[3]});
+            if (q[3] == 255)
+                px[i] = Pixel(q[0]) | Pixel(q[1]) << 8 | Pixel(q[2]) << 16 | Pixel(255) << 24;
+            else
+                px[i] = q[3] == 0 ? 0 : premultiply({q[0], q[1], q[2], q[3]});
         }
     }
     stbi_image_free(rgba);
