@@ -38,9 +38,15 @@ void say_silent(const char* why) {
 }  // namespace
 
 AudioOutput::AudioOutput(Mixer& mixer) : mixer_(mixer) {
-    mixer_.set_output_enabled(false);
+    mixer_.set_output_enabled(true);
+}
+
+void AudioOutput::open() {
+    if (tried_) return;
+    tried_ = true;
     quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        mixer_.set_output_enabled(false);
         say_silent(SDL_GetError());
         return;
     }
@@ -54,10 +60,10 @@ AudioOutput::AudioOutput(Mixer& mixer) : mixer_(mixer) {
     // No changes allowed: SDL converts to whatever the hardware wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device_ == 0) {
+        mixer_.set_output_enabled(false);
         say_silent(SDL_GetError());
         return;
     }
-    mixer_.set_output_enabled(true);
     SDL_PauseAudioDevice(device_, 0);
 }
 

@@ -275,9 +275,10 @@ struct Adverts {
 // Runs frames until the app ends, the window closes, or `frame_limit` frames have run. While an advert
 // covers the app, the app waits beneath it, as it does on a phone. A frame that looks as the one shown is
 // not shown again, so a still screen costs next to nothing; the demonstration adverts draw over the
-// frame, so with them each frame is shown whole.
+// frame, so with them each frame is shown whole. What the first frame does not need waits until it is on
+// the screen (`once_shown`).
 void run_loop(Game& game, Frontend& frontend, FrameOutput& output, SdlDevice& device, Adverts& ads,
-              SDL_Window* window, std::optional<long> frame_limit) {
+              SDL_Window* window, std::optional<long> frame_limit, const std::function<void()>& once_shown) {
     long frames = 0;
     bool running = !frame_limit || *frame_limit > 0;
     auto step = [&] {
@@ -292,6 +293,7 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, SdlDevice& de
     SDL_ShowWindow(window);
     output.lost();
     output.show(game.frame());
+    once_shown();
     FramePacer pacer(now_us());
     while (running) {
         for (SDL_Event e; running && SDL_PollEvent(&e);)
@@ -323,7 +325,6 @@ int run(const LaunchOptions& options, const char* argv0) {
     SdlPtr<SDL_Window> window(
         SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
-    if (window) set_window_icon(window.get());
     // The demonstration adverts draw through SDL's renderer.
     const PresentChoice choice = options.settings.get("ads") == "demo"
                                      ? PresentChoice::renderer
@@ -353,7 +354,10 @@ int run(const LaunchOptions& options, const char* argv0) {
     display->draw_over([&] {
         if (ads.view) ads.view->draw(font);
     });
-    run_loop(game, frontend, output, device, ads, window.get(), options.frames);
+    run_loop(game, frontend, output, device, ads, window.get(), options.frames, [&] {
+        audio.open();
+        set_window_icon(window.get());
+    });
     return 0;
 }
 
