@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -81,8 +82,25 @@ struct SdlDeleter {
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
+// The app reads keys, never composed text, yet when SDL opens X's input method it reads the locale's
+// whole table of compose sequences: thousands of lines, more than half of SDL's start. It is given an
+// empty table instead, and whatever the user had set is put back at once, so the programs the app
+// starts (the web browser) see it unchanged.
+bool init_sdl() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* had = std::getenv("XCOMPOSEFILE");
+    const std::optional<std::string> kept = had ? std::optional<std::string>(had) : std::nullopt;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    kept ? setenv("XCOMPOSEFILE", kept->c_str(), 1) : unsetenv("XCOMPOSEFILE");
+    return ok;
+#else
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+#endif
+}
+
 struct SdlSession {
-    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    bool ok = init_sdl();
     ~SdlSession() { SDL_Quit(); }
 };
 
