@@ -295,8 +295,9 @@ struct Adverts {
 // not shown again, so a still screen costs next to nothing; the demonstration adverts draw over the
 // frame, so with them each frame is shown whole. What the first frame does not need waits until it is on
 // the screen (`once_shown`).
-void run_loop(Game& game, Frontend& frontend, FrameOutput& output, SdlDevice& device, Adverts& ads,
-              SDL_Window* window, std::optional<long> frame_limit, const std::function<void()>& once_shown) {
+void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay& display, SdlDevice& device,
+              Adverts& ads, SDL_Window* window, std::optional<long> frame_limit,
+              const std::function<void()>& once_shown) {
     long frames = 0;
     bool running = !frame_limit || *frame_limit > 0;
     auto step = [&] {
@@ -309,8 +310,7 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, SdlDevice& de
     if (running) step();
     output.show(game.frame());
     SDL_ShowWindow(window);
-    output.lost();
-    output.show(game.frame());
+    display.show_again();
     once_shown();
     FramePacer pacer(now_us());
     while (running) {
@@ -372,7 +372,7 @@ int run(const LaunchOptions& options, const char* argv0) {
     display->draw_over([&] {
         if (ads.view) ads.view->draw(font);
     });
-    run_loop(game, frontend, output, device, ads, window.get(), options.frames, [&] {
+    run_loop(game, frontend, output, *display, device, ads, window.get(), options.frames, [&] {
         audio.open();
         set_window_icon(window.get());
     });

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/letterbox.h"
@@ -73,6 +74,10 @@ class RendererDisplay : public WindowDisplay {
                                   frame.data() + size_t(r.y) * kScreenWidth + size_t(r.x), pitch);
             }
         }
+        show_again();
+    }
+
+    void show_again() override {
         SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
         SDL_RenderClear(renderer_.get());
         int dw = 0, dh = 0;
@@ -96,9 +101,25 @@ class RendererDisplay : public WindowDisplay {
 class SurfaceDisplay : public WindowDisplay {
   public:
     explicit SurfaceDisplay(SDL_Window* window) : window_(window) {}
+    ~SurfaceDisplay() override { settle(); }
     bool ready() const { return SDL_GetWindowSurface(window_) != nullptr; }
 
+    // The window's surface is fresh memory, which the system hands over page by page as it is first
+    // written: milliseconds for a whole window. It is painted black on another thread meanwhile, while
+    // the app makes its first frame, instead of in the first showing.
+    void prepare() {
+        SDL_Surface* out = SDL_GetWindowSurface(window_);
+        if (!out || out->format->BytesPerPixel != 4) return;
+        const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
+        preparing_ = std::thread(
+            [rows = static_cast<Uint8*>(out->pixels), pitch = out->pitch, w = out->w, h = out->h, black] {
+                for (int y = 0; y < h; ++y)
+                    std::fill_n(reinterpret_cast<Uint32*>(rows + size_t(y) * pitch), w, black);
+            });
+    }
+
     void show(const Surface& frame, const std::vector<PixelRect>& changes, bool whole) override {
+        settle();
         SDL_Surface* out = SDL_GetWindowSurface(window_);  // made again by SDL when the window is resized
         SdlPtr<SDL_Surface> src = wrap(frame);
         if (!out || !src) return;
@@ -118,7 +139,14 @@ class SurfaceDisplay : public WindowDisplay {
         show_scaled(*src, frame, *out, dst, changes, whole);
     }
 
+    // The window's surface still holds the frame, letterbox and all.
+    void show_again() override {
+        settle();
+        SDL_UpdateWindowSurface(window_);
+    }
+
     void drawable_size(int& w, int& h) const override {
+        settle();
         const SDL_Surface* out = SDL_GetWindowSurface(window_);
         w = out ? out->w : 0;
         h = out ? out->h : 0;
@@ -126,6 +154,11 @@ class SurfaceDisplay : public WindowDisplay {
     const char* name() const override { return "window"; }
 
   private:
+    // Every use of the window's surface waits for the painting: SDL may make the surface again.
+    void settle() const {
+        if (preparing_.joinable()) preparing_.join();
+    }
+
     void show_whole_at_size(SDL_Surface& src, SDL_Surface& out, SDL_Rect dst) {
         SDL_FillRect(&out, nullptr, SDL_MapRGB(out.format, 0, 0, 0));
         SDL_BlitSurface(&src, nullptr, &out, &dst);
@@ -162,13 +195,16 @@ class SurfaceDisplay : public WindowDisplay {
 
     SDL_Window* window_;
     SdlPtr<SDL_Surface> staging_;
+    mutable std::thread preparing_;
 };
 
 std::unique_ptr<WindowDisplay> surface_display(SDL_Window* window) {
     // Without this hint SDL may put a renderer of its own behind the window surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto d = std::make_unique<SurfaceDisplay>(window);
-    return d->ready() ? std::move(d) : nullptr;
+    if (!d->ready()) return nullptr;
+    d->prepare();
+    return d;
 }
 
 std::unique_ptr<WindowDisplay> renderer_display(SdlPtr<SDL_Renderer> r) {

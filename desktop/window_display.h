@@ -31,6 +31,8 @@ class WindowDisplay : public Display {
     // The display for a window as chosen; nullptr (with SDL's error set) when neither path works.
     static std::unique_ptr<WindowDisplay> open(SDL_Window* window, PresentChoice choice);
 
+    // Puts the frame last shown on the window again, as it was, without taking it anew.
+    virtual void show_again() = 0;
     // The window's size in pixels, which mouse positions are scaled to on high-density displays.
     virtual void drawable_size(int& w, int& h) const = 0;
     // The renderer lost its textures; true when it could make them again.
