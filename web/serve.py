@@ -50,6 +50,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "tunas-serve"
     sys_version = ""
+    # Headers and body go out as separate writes; without this the body waits on the browser's delayed
+    # acknowledgement of the headers, about 40 ms for every file on a keep-alive connection.
+    disable_nagle_algorithm = True
 
     def do_GET(self):
         self.respond(body=True)
