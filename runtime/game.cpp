@@ -139,7 +139,8 @@ void Game::run_frame() {
     for (const AdNotice& n : ads_->take_notices()) each([&](Entity& e) { e.on_ad_notice(*this, n); });
     if (end_phase()) return;
 
-    if (opening_request_ && !ended_) carry_out(*std::exchange(opening_request_, std::nullopt));
+    if (opening_request_ && !ended_ && !platform_.assets->arriving())
+        carry_out(*std::exchange(opening_request_, std::nullopt));
 }
 
 template <class F>
@@ -190,7 +191,8 @@ void Game::compact() {
 bool Game::end_phase() {
     compact();
     if (ended_) return true;
-    if (!request_) return false;
+    // The next screen's pictures and sounds may not be here yet: the request waits until they are.
+    if (!request_ || platform_.assets->arriving()) return false;
     return carry_out(*std::exchange(request_, std::nullopt));
 }
 
@@ -327,6 +329,7 @@ void Game::ensure_clip(std::string_view s) {
             }
         }
     }
+    if (platform_.assets->arriving()) return;  // not here yet: asked for again when next played
     record_call("missing_sound", std::string(s));
     if (placeholder_sounds_) {
         // A pitch of its own for each sound, so placeholders can be told apart by ear.
@@ -553,14 +556,36 @@ bool Game::lasts(const void* source) {
 
 // ---- Pictures, fonts, surfaces
 
+namespace {
+
+// Whether a file not found is to be asked for again: only while the assets are still arriving.
+bool await_again(std::set<std::string, std::less<>>& awaited, std::string_view name, bool found,
+                 bool arriving) {
+    if (!found && arriving) return awaited.emplace(name), true;
+    if (auto it = awaited.find(name); it != awaited.end()) awaited.erase(it);
+    return false;
+}
+
+}  // namespace
+
 const Picture& Game::picture(std::string_view name) {
     auto it = pictures_.find(name);
-    if (it != pictures_.end()) return it->second;
+    if (it != pictures_.end() && !awaited_pictures_.contains(name)) return it->second;
+    const bool first = it == pictures_.end();
+    if (first) it = pictures_.emplace(std::string(name), Picture{}).first;
+    lasting_stale_ = true;
     Picture p;
     if (auto bytes = platform_.assets->read("pictures/" + std::string(name) + ".png"))
         if (auto s = decode_image(*bytes)) p = Picture::centred(std::move(*s));
-    lasting_stale_ = true;
-    return pictures_.emplace(std::string(name), std::move(p)).first->second;
+    if (await_again(awaited_pictures_, name, !p.frames.empty(), platform_.assets->arriving()))
+        return it->second;
+    if (!first) {  // it arrived late: what was drawn without it is drawn again
+        opaque_backdrops_.clear();
+        opaque_cores_.clear();
+        redraw_all_ = true;
+    }
+    it->second = std::move(p);
+    return it->second;
 }
 
 bool Game::has_picture(std::string_view name) { return !picture(name).frames.empty(); }
@@ -568,6 +593,7 @@ bool Game::has_picture(std::string_view name) { return !picture(name).frames.emp
 // A new picture cannot be in the frame shown, so only a picture drawn over, or one dropped (whose place
 // a later one may take), makes the next frame draw whole.
 void Game::define_picture(std::string name, Picture p) {
+    awaited_pictures_.erase(name);
     auto [it, fresh] = pictures_.try_emplace(std::move(name));
     it->second = std::move(p);
     lasting_stale_ = true;
@@ -588,11 +614,16 @@ void Game::forget_picture(std::string_view name) {
 
 const Font* Game::font(std::string_view file) {
     auto it = fonts_.find(file);
-    if (it != fonts_.end()) return it->second.get();
+    if (it != fonts_.end() && !awaited_fonts_.contains(file)) return it->second.get();
+    const bool first = it == fonts_.end();
+    if (first) it = fonts_.emplace(std::string(file), nullptr).first;
+    lasting_stale_ = true;
     std::shared_ptr<Font> f;
     if (auto bytes = platform_.assets->read("fonts/" + std::string(file))) f = Font::load(std::move(*bytes));
-    lasting_stale_ = true;
-    return fonts_.emplace(std::string(file), std::move(f)).first->second.get();
+    if (await_again(awaited_fonts_, file, f != nullptr, platform_.assets->arriving())) return nullptr;
+    redraw_all_ = redraw_all_ || (!first && f);  // it arrived late: texts drawn without it are drawn again
+    it->second = std::move(f);
+    return it->second.get();
 }
 
 int Game::create_surface(int width, int height) {

@@ -187,6 +187,9 @@ class AssetSource {
 public:
     virtual ~AssetSource() = default;
     virtual std::optional<std::vector<uint8_t>> read(const std::string& path) = 0;
+    // Whether files may still be on their way (the browser fetches most of them after the first frame).
+    // Meanwhile a file not found is asked for again when next used, and screen changes wait.
+    virtual bool arriving() const { return false; }
 };
 
 class NoAssets : public AssetSource {
@@ -239,6 +242,8 @@ public:
     // ---- Running
     void step(const InputSnapshot& in);
     bool ended() const { return ended_; }
+    // A screen change waits for the assets still arriving.
+    bool waiting_for_assets() const { return (request_ || opening_request_) && platform_.assets->arriving(); }
     int64_t frame_number() const { return frame_; }
     // The last frame drawn.
     const Surface& frame() const { return screen_surface_; }
@@ -325,13 +330,13 @@ public:
 
     // ---- Pictures, fonts and off-screen surfaces
     // A picture by name ("ui/close" loads pictures/ui/close.png, origin at its centre); pictures the app
-    // defines come first. A missing picture is an empty one.
+    // defines come first. A missing picture is an empty one (read again while assets are arriving).
     const Picture& picture(std::string_view name);
     bool has_picture(std::string_view name);
     void define_picture(std::string name, Picture p);
     // Drops a picture the app defined, when nothing will draw it again.
     void forget_picture(std::string_view name);
-    // A font by file name under fonts/; nullptr when missing.
+    // A font by file name under fonts/; nullptr when missing (read again while assets are arriving).
     const Font* font(std::string_view file);
     // The font the message box writes in, chosen by the app; without one a message shows no text.
     void set_message_font(std::string file) { message_font_ = std::move(file); }
@@ -415,6 +420,7 @@ private:
     bool lasting_stale_ = true;
     std::map<std::string, Picture, std::less<>> pictures_;
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
+    std::set<std::string, std::less<>> awaited_pictures_, awaited_fonts_;  // not found while arriving
     std::string message_font_;
     std::map<int, Surface> surfaces_;
     std::array<std::string, 2> backdrop_pictures_;
