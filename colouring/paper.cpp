@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kOutlineTile = 16;
 
+// The whole pixels of a surface that a shape within `r` can touch, a pixel to spare for smoothing.
+PixelRect pixels_of(const Rect& r, const Surface& s) {
+    if (!(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h))) return {};
+    auto clip = [](double v, int hi) { return int(std::clamp(v, 0.0, double(hi))); };
+    const int x0 = clip(std::floor(r.x) - 1, s.width()), x1 = clip(std::ceil(r.x + r.w) + 1, s.width());
+    const int y0 = clip(std::floor(r.y) - 1, s.height()), y1 = clip(std::ceil(r.y + r.h) + 1, s.height());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 double distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
     const Vec2 d = b - a;
     const double len2 = d.x * d.x + d.y * d.y;
@@ -26,6 +35,10 @@ double distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
 
 }  // namespace
 
+PaperLayer::~PaperLayer() {
+    if (holder_) holder_->let_go(view_);
+}
+
 void PaperLayer::create(Game& g) {
     const int w = g.screen().width, h = g.screen().height;
     state(g).Gpap = g.create_surface(w, h);
@@ -33,6 +46,9 @@ void PaperLayer::create(Game& g) {
     white_ = g.screen().backdrop;
     white_.a = 255;
     compose(g);
+    // Held, the view is shown again only where paint lands on it, not the whole page every frame.
+    if (!holder_) g.hold(view_);
+    holder_ = &g;
 }
 
 // The backdrops change only as the page opens (pictures named by launch parameters).
@@ -46,6 +62,7 @@ void PaperLayer::compose(Game& g) {
     Canvas c2(view_);
     c2.draw_surface(keep_, {0, 0});
     if (outline_) c2.draw_surface(*outline_, {0, 0});
+    g.redraw_all();  // the view's pixels are new
 }
 
 void PaperLayer::set_outline(Game& g, const Surface* outline) {
@@ -59,7 +76,7 @@ void PaperLayer::set_outline(Game& g, const Surface* outline) {
 
 uint32_t PaperLayer::colour_at(Game& g, int x, int y) const {
     if (x < 0 || y < 0 || x >= keep_.width() || y >= keep_.height()) return 0;
-    const Surface& shown = layer(g) ? keep_ : base_;
+    const Surface& shown = g.has_surface(state(g).Gpap) ? keep_ : base_;
     const Pixel paint = shown.at(x, y);
     if (paint >> 24 == 255) return colour_number(unpremultiply(paint));
     Surface one(1, 1, base_.at(x, y));
@@ -69,7 +86,7 @@ uint32_t PaperLayer::colour_at(Game& g, int x, int y) const {
 
 void PaperLayer::draw(Game& g, Canvas& c) {
     if (g.backdrop_pictures() != backdrops_) compose(g);
-    c.copy_surface(layer(g) ? view_ : base_);
+    c.copy_surface(g.has_surface(state(g).Gpap) ? view_ : base_);
 }
 
 Surface* PaperLayer::layer(Game& g) const {
@@ -86,7 +103,8 @@ bool PaperLayer::restore(Game& g) {
 
 template <class Draw, class Touches>
 void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
-    Surface* s = layer(g);
+    const PixelRect where = pixels_of(bounds, keep_);
+    Surface* s = g.paint_on(state(g).Gpap, where);
     if (!s) return;  // a lost layer takes no paint until a press brings it back
     history_.before_change(keep_, bounds, touches);
     // The same shape into each copy costs only its own pixels, where copying its bounding box would cost
@@ -95,7 +113,7 @@ void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
     draw(on_layer);
     draw(on_keep);
     draw(on_view);
-    if (!outline_) return;
+    if (!outline_) return g.painted(view_, where);
     const int t = kOutlineTile;
     const int i0 = std::max(0, int(std::floor(bounds.x / t))),
               j0 = std::max(0, int(std::floor(bounds.y / t)));
@@ -104,9 +122,16 @@ void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
     for (int j = j0; j < j1; ++j)
         for (int i = i0; i < i1; ++i) {
             const Rect tile{double(i * t), double(j * t), double(t), double(t)};
-            if (outline_tiles_.used(i, j) && touches(tile))
-                on_view.draw_surface_part(*outline_, tile, {tile.x, tile.y});
+            if (!outline_tiles_.used(i, j) || !touches(tile)) continue;
+            // The tile as compose() makes it: laying the outline over the view again would darken its
+            // soft edges a little more with every stroke that passes.
+            on_view.draw_surface_part(base_, tile, {tile.x, tile.y});
+            on_view.draw_surface_part(keep_, tile, {tile.x, tile.y});
+            on_view.draw_surface_part(*outline_, tile, {tile.x, tile.y});
         }
+    // The outline is laid again over whole tiles, which may stand out past the paint.
+    const PixelRect tiles{i0 * t, j0 * t, (i1 - i0) * t, (j1 - j0) * t};
+    g.painted(view_, i1 > i0 && j1 > j0 ? unite(where, tiles) : where);
 }
 
 bool PaperLayer::undo(Game& g) {

@@ -17,6 +17,10 @@ namespace tunas::colouring {
 // rectangle it may change: it draws the shape into the layer and the same shape into the keep copy.
 class PaperLayer {
   public:
+    PaperLayer() = default;
+    PaperLayer(const PaperLayer&) = delete;
+    PaperLayer& operator=(const PaperLayer&) = delete;
+    ~PaperLayer();
     void create(Game& g);
     // Re-creates a lost layer from the keep copy; true when it had been lost.
     bool restore(Game& g);
@@ -52,7 +56,8 @@ class PaperLayer {
 
     Surface keep_;
     Surface base_;  // white and the backdrop pictures
-    Surface view_;  // base_ with the layer and the outline over it
+    Surface view_;  // base_ with the layer and the outline over it; the game holds it while shown
+    Game* holder_ = nullptr;
     const Surface* outline_ = nullptr;
     Tiles outline_tiles_;
     std::array<std::string, 2> backdrops_{{"\x01", "\x01"}};  // those base_ was made from

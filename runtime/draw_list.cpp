@@ -325,24 +325,46 @@ void DrawList::draw_area(Canvas& canvas, const PixelRect& area, size_t below, co
         if (overlap(reach_[i], area)) draw_call(canvas, calls_[i], nullptr);
 }
 
-std::vector<PixelRect> DrawList::draw_changes(Surface& target, const DrawList& before) {
+std::vector<PixelRect> DrawList::draw_changes(Surface& target, const DrawList& before, const Painted& painted) {
     if (ended_ || before.ended_ || before.reach_.size() != before.calls_.size() ||
         !know_reach(before, target)) {
         draw(target);
-        return changes_since(before, target);
+        return changes_since(before, target, painted);
     }
-    const std::vector<PixelRect> changes = changes_since(before, target);
+    const std::vector<PixelRect> changes = changes_since(before, target, painted);
     Canvas canvas(target);
     for (const PixelRect& area : apart(changes)) draw_area(canvas, area, calls_.size(), target);
     return changes;
 }
 
-std::vector<PixelRect> DrawList::changes_since(const DrawList& before, const Surface& target) const {
+std::vector<PixelRect> DrawList::changes_since(const DrawList& before, const Surface& target,
+                                               const Painted& painted) const {
     if (ended_ || before.ended_) return {{0, 0, target.width(), target.height()}};
     std::vector<PixelRect> out;
     auto note = [&](PixelRect r) {
         if (!r.empty()) out.push_back(r);
     };
+    // A painted surface shows its paint where the call lays that part of it down.
+    for (size_t i = 0; i < calls_.size() && !painted.empty(); ++i) {
+        const auto* copy = std::get_if<CopyCall>(&calls_[i]);
+        const auto* laid = std::get_if<SurfaceCall>(&calls_[i]);
+        const auto* part = std::get_if<SurfacePartCall>(&calls_[i]);
+        const void* source = copy ? copy->surface : laid ? laid->surface : part ? part->surface : nullptr;
+        const auto it = source ? painted.find(source) : painted.end();
+        if (it == painted.end()) continue;
+        for (const PixelRect& r : it->second) {
+            if (part) {  // a part: wherever the call reaches
+                note(reach_[i]);
+            } else if (laid) {  // where the call can land it, a pixel either way for its rounding
+                const Vec2 at = laid->top_left;
+                if (!(std::abs(at.x) < 1e9 && std::abs(at.y) < 1e9)) continue;
+                note(intersect(reach_[i], {r.x + int(std::floor(at.x)) - 1, r.y + int(std::floor(at.y)) - 1,
+                                           r.w + 2, r.h + 2}));
+            } else {
+                note(intersect(reach_[i], r));
+            }
+        }
+    }
     const size_t n = calls_.size(), m = before.calls_.size();
     if (n == m) {
         for (size_t i = 0; i < n; ++i)

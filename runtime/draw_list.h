@@ -10,6 +10,7 @@
 // the rest of the frame is drawn directly, and the whole frame counts as changed.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -102,13 +103,19 @@ class DrawList {
 
     // Draws the listed calls onto target, in order, noting where each one could touch.
     void draw(Surface& target);
+    // Places painted since the frame before on lasting surfaces, in each surface's own pixels: a call
+    // that shows such a surface changes there even though the call itself is the same.
+    using Painted = std::map<const void*, std::vector<PixelRect>>;
+
     // Draws onto target, which holds the frame `before` drew, only where this frame differs from it,
     // and returns those places (as changes_since). The pixels come out as if drawn whole.
-    std::vector<PixelRect> draw_changes(Surface& target, const DrawList& before);
+    std::vector<PixelRect> draw_changes(Surface& target, const DrawList& before, const Painted& painted = {});
 
     // The pixels that can differ between the frame `before` drew and the one this list drew: nothing
-    // when the lists are equal, the whole target when either recording ended or sizes differ.
-    std::vector<PixelRect> changes_since(const DrawList& before, const Surface& target) const;
+    // when the lists are equal and nothing they show was painted, the whole target when either
+    // recording ended or sizes differ.
+    std::vector<PixelRect> changes_since(const DrawList& before, const Surface& target,
+                                         const Painted& painted = {}) const;
 
   private:
     bool lasts(const Call& c) const;

@@ -27,7 +27,8 @@ Game::Game(Platform platform) : platform_(std::move(platform)), settings_(platfo
     device_ = recorded_device(*this, platform_.device ? *platform_.device : g_null_device);
 }
 
-Game::~Game() = default;
+// The entities go first, while everything they may let go of on their way is still here.
+Game::~Game() { entities_.clear(); }
 
 void Game::add_screen(ScreenDef s) { screens_.push_back(std::move(s)); }
 
@@ -529,18 +530,21 @@ void Game::draw_backdrop(Canvas& c) {
 void Game::show_drawing() {
     const bool whole = redraw_all_ || next_.ended();
     redraw_all_ = false;
-    if (!whole && next_.same_calls(shown_)) return;
+    DrawList::Painted painted;
+    std::swap(painted, painted_);
+    if (!whole && painted.empty() && next_.same_calls(shown_)) return;
     if (whole) {
         if (!next_.ended()) next_.draw(screen_surface_);  // an ended list is on the frame already
         changes_ = {{0, 0, screen_surface_.width(), screen_surface_.height()}};
     } else {
-        changes_ = next_.draw_changes(screen_surface_, shown_);
+        changes_ = next_.draw_changes(screen_surface_, shown_, painted);
     }
     std::swap(shown_, next_);
 }
 
 bool Game::lasts(const void* source) {
     if (source == &message_picture_) return true;  // redrawn whole whenever the box is made again
+    if (held_.count(source)) return true;
     if (lasting_stale_) {
         lasting_.clear();
         for (const auto& [name, p] : pictures_) {
@@ -639,6 +643,28 @@ Surface* Game::surface(int id) {
     auto it = surfaces_.find(id);
     redraw_all_ = true;
     return it == surfaces_.end() ? nullptr : &it->second;
+}
+
+Surface* Game::paint_on(int id, PixelRect where) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end()) return nullptr;
+    painted_[&it->second].push_back(where);
+    return &it->second;
+}
+
+void Game::hold(const Surface& s) {
+    held_.insert(&s);
+    redraw_all_ = true;  // its address may be one a frame drew before with other pixels
+}
+
+void Game::let_go(const Surface& s) {
+    held_.erase(&s);
+    painted_.erase(&s);
+    redraw_all_ = true;
+}
+
+void Game::painted(const Surface& s, PixelRect where) {
+    if (held_.count(&s) && !where.empty()) painted_[&s].push_back(where);
 }
 
 void Game::lose_surfaces() {

@@ -346,6 +346,16 @@ public:
     const std::array<std::string, 2>& backdrop_pictures() const { return backdrop_pictures_; }
     int create_surface(int width, int height);
     Surface* surface(int id);
+    bool has_surface(int id) const { return surfaces_.count(id) > 0; }
+    // A surface to paint on only within `where` (its own pixels): the next frame is redrawn only there
+    // where it shows, instead of whole. nullptr when it is lost.
+    Surface* paint_on(int id, PixelRect where);
+    // A surface the app keeps and shows itself (a page's paper, say). Held, it lasts for the frame's
+    // drawing; the app says where it paints on it with painted(), or redraws all when it changes it
+    // otherwise. It must be let go before it goes away.
+    void hold(const Surface& s);
+    void let_go(const Surface& s);
+    void painted(const Surface& s, PixelRect where);
     void lose_surfaces();
 
 private:
@@ -380,6 +390,8 @@ private:
     static constexpr size_t kNoScreen = size_t(-1);
     size_t current_ = kNoScreen;  // an index, so screens can be added at any time
     std::unique_ptr<AppVars> vars_;
+    std::set<const void*> held_;  // declared before the entities, which may let go as they go
+    DrawList::Painted painted_;   // since the frame shown
     std::vector<std::unique_ptr<Entity>> entities_;
     mutable std::unique_ptr<Entity> unpacked_;  // the last packed entity find() rebuilt
     uint64_t next_id_ = 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colouring/book.h"
+#include "colouring/paper.h"
 #include "headless/headless_app.h"
 #include "runtime/image_file.h"
 #include "scratch_folder.h"
@@ -293,6 +294,35 @@ TEST(ColouringStroke, TheOutlineLiesOverThePaint) {
     const Rgba shown = b.g().frame().colour_at(int(line.x), int(line.y));
     EXPECT_LT(shown.r + shown.g + shown.b, 60);
     EXPECT_EQ(b.g().frame().colour_at(int(line.x) + 150, int(line.y) + 20), (Rgba{255, 0, 255, 255}));
+}
+
+// The page as it stands after strokes near the outline is the page composed afresh from the paper
+// beneath, the paint and the outline: the outline's soft edges beside a stroke once darkened a little
+// more with every stroke that passed near them.
+TEST(ColouringStroke, StrokesLeaveThePageAsComposedAfresh) {
+    Book b;
+    b.open_page();
+    b.s().Gpenc = colour_number(255, 0, 255);
+    b.s().Gpenw = 26;
+    for (int pass = 0; pass < 3; ++pass) {
+        b.app.press({250, 320.0 + pass * 30});
+        b.app.frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            b.app.move({250.0 + i * 70, 320.0 + pass * 30 + (i % 2) * 40});
+            b.app.frames(1);
+        }
+        b.app.release();
+        b.app.frames(2);
+    }
+    const Surface painted = b.g().frame();
+    colouring::Paper* paper = colouring::find_paper(b.g());
+    ASSERT_TRUE(paper);
+    paper->paper().set_outline(b.g(), &colouring::art::page(b.g(), 0).frames[0]);
+    b.app.frames(1);
+    int differ = 0;  // over the picture, above the pens, which go on moving
+    for (int y = 0; y < 560; ++y)
+        for (int x = 0; x < 1150; ++x) differ += painted.at(x, y) != b.g().frame().at(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(ColouringStroke, BucketModePaintsNothing) {

@@ -118,6 +118,36 @@ TEST(FrameChanges, StrokesOnATracingPageAreShownWhereTheyAreDrawn) {
     apps.frames(3);
 }
 
+// The page's paper is shown again only where paint lands: strokes over the outline, a dot, the widest pen.
+TEST(FrameChanges, PaintOnTheColouringPageIsShownWhereItLands) {
+    TwoApps apps("lvlMaster");
+    apps.frames(3);
+    const auto choose = apps.lazy().centre_of("HUD_btnLevel");
+    ASSERT_TRUE(choose);
+    apps.press(*choose);
+    apps.frames(1);
+    apps.release();
+    apps.frames(80);  // the page opens and the pens slide in
+    apps.press({300, 200});
+    apps.frames(1);
+    for (int i = 1; i <= 12; ++i) {
+        apps.move({300.0 + i * 55, 200.0 + (i % 3) * 90});
+        EXPECT_EQ(apps.frames(1), 1);
+        int64_t area = 0;  // a short piece of stroke, not the whole page
+        for (const PixelRect& r : apps.lazy().game().frame_changes()) area += int64_t(r.w) * r.h;
+        EXPECT_LT(area, 1280 * 720 / 4);
+    }
+    apps.release();
+    apps.frames(2);
+    apps.both([](HeadlessApp& a) { a.vars().Gpenw = 50; });
+    apps.press({640, 420});
+    apps.frames(1);
+    apps.move({900, 300});
+    apps.frames(1);
+    apps.release();
+    apps.frames(3);
+}
+
 TEST(FrameChanges, TheQuizTimeOutMessageOpensAndClosesExactly) {
     TwoApps apps("rm_huruf_tanya");
     apps.frames(2);
