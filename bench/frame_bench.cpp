@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "headless/headless_app.h"
@@ -135,6 +136,35 @@ void QuizTimeOutFrame(benchmark::State& state) {
     state.counters["copy_us"] = copy * 1e6;
 }
 BENCHMARK(QuizTimeOutFrame)->Name("Frame/quiz_time_out_message");
+
+// Every screen of the app, one after another, each timed over two seconds of frames as the app runs them
+// after it has opened: the worst screen's frame ("worst_full_copies", named in the label) and the mean.
+void EveryScreen(benchmark::State& state) {
+    const double copy = full_frame_copy_seconds();
+    std::vector<std::string> names;
+    for (const tunas::ScreenDef& s : fresh_app()->game().screens()) names.push_back(s.name);
+    double worst = 0, sum = 0;
+    std::string worst_name;
+    for (auto _ : state) {
+        worst = sum = 0;
+        for (const std::string& name : names) {
+            auto app = fresh_app();
+            app->start(name);
+            app->frames(3);
+            constexpr int kFrames = 120;
+            const auto t0 = Clock::now();
+            app->frames(kFrames);
+            const double frame = std::chrono::duration<double>(Clock::now() - t0).count() / kFrames / copy;
+            sum += frame;
+            if (frame > worst) worst = frame, worst_name = name;
+        }
+    }
+    state.counters["worst_full_copies"] = worst;
+    state.counters["mean_full_copies"] = sum / double(names.size());
+    state.counters["screens"] = double(names.size());
+    state.SetLabel("worst: " + worst_name);
+}
+BENCHMARK(EveryScreen)->Name("Frame/every_screen")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Median seconds of one frame over a few batches.
 double frame_seconds(tunas::HeadlessApp& app, int batches = 15, int frames = 20) {
