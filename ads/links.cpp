@@ -75,6 +75,12 @@ const Picture& gate_part(Game& g, std::string_view part) {
 
 class ParentalGate : public Entity {
   public:
+    ParentalGate() = default;
+    ParentalGate(const ParentalGate&) = delete;
+    ParentalGate& operator=(const ParentalGate&) = delete;
+    ~ParentalGate() override {
+        if (holder_) holder_->let_go(veiled_);
+    }
     void on_create(Game& g) override {
         layer = 1000;
         g.set_modal(this);
@@ -83,6 +89,9 @@ class ParentalGate : public Entity {
         veiled_ = g.frame();
         Canvas(veiled_).fill_rect({0, 0, double(veiled_.width()), double(veiled_.height())},
                                   {20, 24, 48, 255}, 0.85);
+        // Held by the game, the veil lasts from frame to frame: only the breathing target is drawn again.
+        g.hold(veiled_);
+        holder_ = &g;
         for (std::string_view part : {"target", "done", "leave", "dot", "dot_off", "corner"})
             gate_part(g, part);
     }
@@ -123,6 +132,7 @@ class ParentalGate : public Entity {
 
     std::function<void(Game&)> action_;
     Surface veiled_;
+    Game* holder_ = nullptr;
     int lit_ = 0;
     int done_ = -1;  // the corner already held, once there is one
     int held_ = 0;
