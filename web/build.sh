@@ -26,12 +26,14 @@ fi
 cmake --build "$out" --target tunas
 
 mkdir -p "$site"
-cp "$out/tunas.js" "$out/tunas.wasm" "$out/tunas.data" "$site/"
+cp "$out/tunas.js" "$out/tunas.wasm" "$site/"
+rm -f "$site"/tunas.data "$site"/tunas.data.*  # the single package of earlier builds
+python3 "$here/pack.py" "$repo/assets" "$here/first-assets.txt" "$site"
 for f in index.html page.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png; do
   cp "$here/$f" "$site/"
 done
 # The offline cache is named after everything it holds, so each new build replaces it whole.
-version=$(cd "$site" && cat tunas.js tunas.wasm tunas.data index.html page.js manifest.webmanifest \
+version=$(cd "$site" && cat tunas.js tunas.wasm tunas-first.data tunas-rest.data index.html page.js manifest.webmanifest \
   icon-*.png | sha256sum | cut -c1-16)
 sed "s/@VERSION@/$version/" "$here/sw.js" > "$site/sw.js"
 

@@ -64,6 +64,7 @@ EM_JS(void, page_named_file_copy, (const char* name, void* to), {
     if (f) HEAPU8.set(f, to);
 });
 EM_JS(void, page_ended, (), { TunasPage.ended(); });
+EM_JS(void, page_waiting, (int on), { TunasPage.waiting(on); });
 EM_JS(void, page_started, (), { TunasPage.started(); });
 
 // The page's settings entries: [source, key, value] with source "query" or "page".
@@ -144,8 +145,21 @@ class PageDisplay : public Display {
     }
 };
 
+// The page writes the start screen's files under /assets before the app starts and every other file
+// after its first frame; until then a file not found is not yet missing.
+class PageAssets : public AssetSource {
+  public:
+    std::optional<std::vector<uint8_t>> read(const std::string& path) override { return folder_.read(path); }
+    bool arriving() const override { return arriving_; }
+    void arrived() { arriving_ = false; }
+
+  private:
+    FolderAssets folder_{"/assets"};
+    bool arriving_ = true;
+};
+
 struct WebApp {
-    FolderAssets assets{"/assets"};
+    PageAssets assets;
     NullAds ads;
     PageDevice device;
     Game game{Platform{&assets, &ads, &device, page_settings()}};
@@ -158,6 +172,7 @@ struct WebApp {
     FrameTiming timing;
     std::string hook_text;  // the last text a test hook returned
     bool paused = false;    // the page covers the app (a phone held upright)
+    bool waiting = false;   // a screen change waits for the assets
 };
 
 std::unique_ptr<WebApp> g_app;
@@ -171,22 +186,39 @@ Vec2 to_screen(double client_x, double client_y) {
 
 // ---- The frame
 
+void step(WebApp& a) {
+    const double t0 = emscripten_get_now();
+    a.game.step(a.input.take());
+    a.output.stepped(a.game);
+    a.timing.step_ms += emscripten_get_now() - t0;
+    ++a.timing.frames;
+}
+
+void show(WebApp& a) {
+    const double t0 = emscripten_get_now();
+    a.output.show(a.game.frame());
+    a.timing.blit_ms += emscripten_get_now() - t0;
+    if (a.game.waiting_for_assets() != a.waiting) page_waiting(a.waiting = !a.waiting);
+}
+
+// The first frame goes up as soon as the app has started rather than at the next display refresh, and
+// the pacer counts from it.
+void first_frame() {
+    WebApp& a = *g_app;
+    if (a.paused) return;
+    step(a);
+    show(a);
+    a.pacer = FramePacer{int64_t(emscripten_get_now() * 1000)};
+}
+
 void run_frames() {
     WebApp& a = *g_app;
     // Paused, the clock still reads the time, so that the app goes on from where it stood, with no
     // burst of frames to catch up.
     const int due = a.pacer.due(int64_t(emscripten_get_now() * 1000));
     if (due == 0 || a.paused) return;
-    for (int i = 0; i < due && !a.game.ended(); ++i) {
-        const double t0 = emscripten_get_now();
-        a.game.step(a.input.take());
-        a.output.stepped(a.game);
-        a.timing.step_ms += emscripten_get_now() - t0;
-        ++a.timing.frames;
-    }
-    const double t0 = emscripten_get_now();
-    a.output.show(a.game.frame());
-    a.timing.blit_ms += emscripten_get_now() - t0;
+    for (int i = 0; i < due && !a.game.ended(); ++i) step(a);
+    show(a);
     if (a.game.ended()) {
         emscripten_cancel_main_loop();
         a.game.mixer().stop_all();
@@ -336,6 +368,11 @@ EMSCRIPTEN_KEEPALIVE float* tunas_audio_pull(int frames) {
 // The mixer only mixes while a device is listening.
 EMSCRIPTEN_KEEPALIVE void tunas_audio_running(int on) { g_app->game.mixer().set_output_enabled(on != 0); }
 
+// Every asset is in the file system now.
+EMSCRIPTEN_KEEPALIVE void tunas_assets_arrived() {
+    if (g_app) g_app->assets.arrived();
+}
+
 // The phone's back button (the browser's back) is the app's back key.
 EMSCRIPTEN_KEEPALIVE void tunas_back_key() {
     g_app->input.key_down(tunas::key::back);
@@ -408,5 +445,6 @@ int main() {
     g_app->game.start(tunas::kFirstScreen);
     tunas::web::listen();
     page_started();
+    tunas::web::first_frame();
     emscripten_set_main_loop(tunas::web::run_frames, 0, EM_TRUE);
 }

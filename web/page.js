@@ -227,6 +227,7 @@
     if (firstFrameAt === null) {
       firstFrameAt = performance.now();
       document.body.classList.add('running');
+      setTimeout(loadRest, 0);  // the rest of the assets, once the start screen shows
     }
   }
 
@@ -299,6 +300,7 @@
   // ---- The app's start and end
 
   function started() {
+    performance.mark('tunas-started');
     appReady = true;
     showUpright();
     const cwrap = Module.cwrap;
@@ -340,6 +342,7 @@
       },
       callCount: (name) => calls(String(name)),
       firstFrameAt: () => firstFrameAt,
+      restArrivedAt: () => restArrivedAt,
       timingReset: () => timingReset(),
       timing: () => {
         const [frames, stepMs, blitMs] = timing().split(' ').map(Number);
@@ -347,6 +350,9 @@
       },
     };
   }
+
+  // A screen change waits for the rest of the assets: the sprout shows meanwhile.
+  function waiting(on) { document.body.classList.toggle('waiting', !!on); }
 
   // A page cannot always close itself; when it stays open it offers to start again.
   function ended() {
@@ -358,13 +364,113 @@
 
   window.TunasPage = {
     blit, canvasRect: () => canvas.getBoundingClientRect(), startAudio, shareText, openUrl, size,
-    settingsEntries, started, ended, placeCanvas, printPage, namedFile,
+    settingsEntries, started, ended, waiting, placeCanvas, printPage, namedFile,
   };
+
+  // ---- Loading. The page fetches the app's parts itself, so that a missing file, a server error or a
+  // lost connection shows a picture, one line saying what failed and a button to try again, instead of
+  // the loading sprout for ever. The app needs tunas.js, tunas.wasm (compiled while it downloads) and
+  // the start screen's pictures (FIRST), all fetched at once; every other asset (REST) is fetched after
+  // the first frame, so it never holds the start screen back, and written into the app's file system as
+  // it comes. With the service worker installed the offline copy answers first.
+
+  const FIRST = 'tunas-first.data';
+  const REST = 'tunas-rest.data';
+  let retry = () => location.reload();
+
+  function fail(line, again) {
+    retry = again || (() => location.reload());
+    document.getElementById('failed-why').textContent = line;
+    document.body.classList.add('failed');
+  }
+
+  async function fetchBytes(name) {
+    let response;
+    try {
+      response = await fetch(name);
+    } catch (e) {
+      throw new Error(`Tidak bisa memuat ${name}: tidak ada sambungan ke ${location.host || 'server'}.`);
+    }
+    if (!response.ok) {
+      throw new Error(`Tidak bisa memuat ${name}: server menjawab ${response.status} ${response.statusText}`.trim() + '.');
+    }
+    try {
+      return await response.arrayBuffer();
+    } catch (e) {
+      throw new Error(`Tidak bisa memuat ${name}: sambungan terputus di tengah jalan.`);
+    }
+  }
+
+  // A package (web/pack.py): a 32-bit little-endian length, that many bytes of JSON listing [path, size]
+  // pairs, then the files one after another. Paths stay inside the assets folder.
+  function unpack(name, buffer) {
+    const broken = new Error(`Tidak bisa memuat ${name}: isinya rusak.`);
+    const safe = (p) => typeof p === 'string' && /^[\w.-]+(\/[\w.-]+)*$/.test(p) && !p.split('/').includes('..');
+    let list;
+    try {
+      const length = new DataView(buffer).getUint32(0, true);
+      list = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+      let at = 4 + length;
+      list = list.map(([path, size]) => {
+        if (!safe(path) || !Number.isInteger(size) || size < 0 || at + size > buffer.byteLength) throw broken;
+        at += size;
+        return [path, new Uint8Array(buffer, at - size, size)];
+      });
+    } catch (e) {
+      throw broken;
+    }
+    return list;
+  }
+
+  const fetchPackage = (name) => fetchBytes(name).then((buffer) => unpack(name, buffer));
+
+  // The file system holds the package's bytes as they are, without a copy.
+  function install(files) {
+    for (const [path, bytes] of files) {
+      const at = path.lastIndexOf('/');
+      Module.FS.mkdirTree('/assets' + (at > 0 ? '/' + path.slice(0, at) : ''));
+      Module.FS.writeFile('/assets/' + path, bytes, { canOwn: true });
+    }
+  }
+
+  let firstArrived;
+  const firstFiles = new Promise((resolve) => { firstArrived = resolve; });
+  function loadFirst() {
+    fetchPackage(FIRST).then(firstArrived, (e) => fail(e.message, loadFirst));
+  }
+
+  let restArrivedAt = null;
+  function loadRest() {
+    fetchPackage(REST).then((files) => {
+      install(files);
+      Module._tunas_assets_arrived();
+      restArrivedAt = performance.now();
+      keepOffline();
+    }, (e) => fail(e.message, loadRest));
+  }
+
+  // Streaming compilation needs the server to send application/wasm; where one does not, the bytes are
+  // compiled once they are all in.
+  function compileWasm() {
+    const whole = () => fetchBytes('tunas.wasm').then((bytes) => WebAssembly.compile(bytes));
+    if (!WebAssembly.compileStreaming) return whole();
+    return WebAssembly.compileStreaming(fetch('tunas.wasm')).catch(whole);
+  }
 
   window.Module = {
     canvas,
-    // The app starts once the pictures its launch parameters name have arrived (or failed to).
+    instantiateWasm(imports, done) {
+      compileWasm()
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+        .catch((e) => fail(e.message || `Tidak bisa memuat tunas.wasm.`));
+      return {};
+    },
+    // The app starts once the start screen's pictures are in its file system and the pictures its
+    // launch parameters name have arrived (or failed to).
     preRun: [() => {
+      performance.mark('tunas-wasm-ready');
+      Module.addRunDependency('first-assets');
+      firstFiles.then((files) => { install(files); Module.removeRunDependency('first-assets'); });
       Module.addRunDependency('named-files');
       loadNamedFiles().finally(() => Module.removeRunDependency('named-files'));
     }],
@@ -373,55 +479,22 @@
     onAbort: (what) => fail(`Aplikasi berhenti: ${what}`),
   };
 
-  // ---- Loading: the page fetches the app's data package itself, so that a missing file, a server error
-  // or a lost connection shows a picture, one line saying what failed and a button to try again, instead
-  // of the loading sprout for ever. With the service worker installed the offline copy answers first.
+  loadFirst();
+  const appScript = document.createElement('script');
+  appScript.src = 'tunas.js';
+  appScript.onerror = () => fail('Tidak bisa memuat tunas.js.');
+  document.body.appendChild(appScript);
 
-  const DATA = 'tunas.data';
-  let appScript = null;
-
-  function fail(line) {
-    document.getElementById('failed-why').textContent = line;
-    document.body.classList.add('failed');
-  }
-
-  async function fetchData() {
-    let response;
-    try {
-      response = await fetch(DATA);
-    } catch (e) {
-      throw new Error(`Tidak bisa memuat ${DATA}: tidak ada sambungan ke ${location.host || 'server'}.`);
-    }
-    if (!response.ok) {
-      throw new Error(`Tidak bisa memuat ${DATA}: server menjawab ${response.status} ${response.statusText}`.trim() + '.');
-    }
-    try {
-      return await response.arrayBuffer();
-    } catch (e) {
-      throw new Error(`Tidak bisa memuat ${DATA}: sambungan terputus di tengah jalan.`);
-    }
-  }
-
-  function load() {
+  document.getElementById('retry').addEventListener('click', () => {
     document.body.classList.remove('failed');
-    fetchData().then((data) => {
-      Module.getPreloadedPackage = (name) => (name.endsWith(DATA) ? data : null);
-      appScript = document.createElement('script');
-      appScript.src = 'tunas.js';
-      appScript.onerror = () => fail('Tidak bisa memuat tunas.js.');
-      document.body.appendChild(appScript);
-    }, (e) => fail(e.message));
-  }
+    retry();
+  });
 
-  // Before the app's script has come, trying again fetches the data again; after, the page starts afresh.
-  document.getElementById('retry').addEventListener('click', () => (appScript ? location.reload() : load()));
-  load();
+  // ---- Offline: the service worker keeps the page, the app and its assets. It is registered once the
+  // rest of the assets is in, so that its own downloads never compete with the app's start.
 
-  // ---- Offline: the service worker keeps the page, the app and its assets
-
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
-    });
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
   }
 })();

@@ -1,5 +1,5 @@
-# The browser build: tunas.js, tunas.wasm and tunas.data (the assets folder, preloaded as /assets).
-# web/build.sh configures it with emcmake and copies the page's own files beside the output.
+# The browser build: tunas.js and tunas.wasm. web/build.sh configures it with emcmake, packs the assets
+# (web/pack.py), which the page writes under /assets, and copies the page's own files beside the output.
 
 add_executable(tunas web/main.cpp web/page_settings.cpp)
 target_link_libraries(tunas PRIVATE tunas_platform)
@@ -18,9 +18,5 @@ target_link_options(tunas PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     "-sEXPORTED_FUNCTIONS=${TUNAS_WEB_EXPORTS_LIST}"
-    "-sEXPORTED_RUNTIME_METHODS=cwrap,addRunDependency,removeRunDependency"
-    --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets")
-
-# Relink when an asset changes, since the package is made at link time.
-file(GLOB_RECURSE TUNAS_WEB_ASSETS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-set_property(TARGET tunas APPEND PROPERTY LINK_DEPENDS ${TUNAS_WEB_ASSETS})
+    -sFORCE_FILESYSTEM=1
+    "-sEXPORTED_RUNTIME_METHODS=cwrap,addRunDependency,removeRunDependency,FS")
