@@ -193,6 +193,19 @@ void DrawList::draw_call(Canvas& canvas, const Call& call, PixelRect* touched) {
 void DrawList::draw(Surface& target) {
     Canvas canvas(target);
     reach_.assign(calls_.size(), {});
+    // Where every call's reach is known before drawing (no text), what a large opaque picture hides is
+    // skipped in a whole frame too: the time-out message's box over a reward screen, say.
+    bool known = true;
+    for (size_t i = 0; i < calls_.size() && known; ++i) {
+        if (auto r = reach_of(calls_[i], target)) reach_[i] = *r;
+        else known = false;
+    }
+    if (known) {
+        bool covers = false;
+        for (size_t j = 1; j < calls_.size() && !covers; ++j) covers = !covered_by(j, target).empty();
+        if (covers) return draw_area(canvas, {0, 0, target.width(), target.height()}, calls_.size(), target);
+    }
+    reach_.assign(calls_.size(), {});
     for (size_t i = 0; i < calls_.size(); ++i) {
         draw_call(canvas, calls_[i], &reach_[i]);
         if (auto r = reach_of(calls_[i], target)) reach_[i] = *r;
@@ -275,10 +288,13 @@ PixelRect DrawList::covered_by(size_t i, const Surface& target) const {
     const DrawOptions& o = c->options;
     if (o.rotation != 0 || o.scale_x != 1 || o.scale_y != 1 || o.opacity < 1 || !(o.tint == Rgba{255, 255, 255, 255}))
         return {};
+    // Only a picture of some size can hide enough to be worth finding its opaque core.
+    const Surface& s = c->picture->frames[size_t(c->frame)];
+    if (int64_t(s.width()) * s.height() * 16 < int64_t(target.width()) * target.height()) return {};
     const double left = c->pos.x - c->picture->origin.x, top = c->pos.y - c->picture->origin.y;
     if (!(std::abs(left) < 1e6 && std::abs(top) < 1e6)) return {};
     if (std::abs(left - std::round(left)) >= 1e-6 || std::abs(top - std::round(top)) >= 1e-6) return {};
-    const PixelRect core = opaque_(c->picture->frames[size_t(c->frame)]);
+    const PixelRect core = opaque_(s);
     if (core.empty()) return {};
     const int x0 = std::max(0, int(std::round(left)) + core.x), y0 = std::max(0, int(std::round(top)) + core.y);
     const int x1 = std::min(target.width(), int(std::round(left)) + core.x + core.w);

@@ -15,6 +15,9 @@
 namespace tunas {
 namespace {
 
+// Every pixel, to compare frames with their first difference in view.
+std::vector<Pixel> art(const Surface& s) { return {s.data(), s.data() + size_t(s.width()) * size_t(s.height())}; }
+
 bool inside(const std::vector<PixelRect>& rects, int x, int y) {
     for (const PixelRect& r : rects)
         if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
@@ -219,6 +222,47 @@ TEST(FrameChanges, APictureMadeOnTheSpotIsDrawnInOrderEveryFrame) {
         EXPECT_EQ(g.frame().colour_at(22, 22), (Rgba{0, 0, 255, 255}));
         EXPECT_EQ(g.frame().colour_at(27, 27), (Rgba{0, 128, 127, 255}));
         EXPECT_EQ(g.frame().colour_at(40, 40), (Rgba{255, 0, 0, 255}));
+    }
+}
+
+// A frame whose large opaque picture hides part of what lies beneath comes out as drawn call by call,
+// whole and when only what moved beneath it is drawn again.
+TEST(FrameChanges, WhatAnOpaquePictureHidesIsSkippedWithoutChangingAPixel) {
+    Surface box_pixels(60, 40, premultiply({250, 240, 200, 255}));
+    for (int x = 0; x < 60; ++x) box_pixels.at(x, 0) = box_pixels.at(x, 39) = premultiply({0, 0, 0, 120});
+    const Picture box = Picture::single(std::move(box_pixels));
+    const Picture ball = Picture::centred(Surface(30, 30, premultiply({200, 30, 60, 200})));
+    auto scene = [&](Canvas& c, double ball_x) {
+        c.clear({40, 90, 160, 255});
+        DrawOptions turned;
+        turned.rotation = 20;
+        c.draw_picture(ball, 0, {ball_x, 50}, turned);
+        c.fill_rect({0, 0, 100, 80}, {0, 0, 0, 255}, 0.35);
+        c.draw_picture(box, 0, {20, 20});
+        c.fill_rect({10, 30, 30, 30}, {255, 255, 0, 255}, 0.5);
+    };
+    auto lasting = [](const void*) { return true; };
+    DrawList before(lasting, largest_opaque_rect), after(lasting, largest_opaque_rect);
+    Surface listed(100, 80), direct(100, 80);
+    {
+        Canvas c(listed, before);
+        scene(c, 30);
+    }
+    before.draw(listed);
+    Canvas plain(direct);
+    scene(plain, 30);
+    ASSERT_EQ(art(listed), art(direct));
+    for (double x : {38.0, 47.5, 61.0, 90.0}) {
+        after.clear();
+        {
+            Canvas c(listed, after);
+            scene(c, x);
+        }
+        EXPECT_FALSE(after.draw_changes(listed, before).empty());
+        Canvas again(direct);
+        scene(again, x);
+        EXPECT_EQ(art(listed), art(direct)) << x;
+        std::swap(before, after);
     }
 }
 
