@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -40,6 +41,10 @@ void append_bytes(void* ctx, void* data, int size) {
     out->insert(out->end(), p, p + size);
 }
 
+Rgba unpacked(Pixel p) {
+    return {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)};
+}
+
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 // The decoder copies a first image-data chunk that is empty into a buffer it has not made yet, which is
@@ -72,15 +77,14 @@ std::optional<Surface> decode_image(std::span<const uint8_t> bytes, int max_side
     if (w > 0 && h > 0 && w <= max_side && h <= max_side) {
         out.emplace(w, h);
         Pixel* px = out->data();
-        // Most pixels of a picture are wholly opaque or wholly clear, which premultiplying leaves as they
-        // are; only the rest take the arithmetic.
-        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-            const stbi_uc* q = rgba + i * 4;
-            if (q[3] == 255)
-                px[i] = Pixel(q[0]) | Pixel(q[1]) << 8 | Pixel(q[2]) << 16 | Pixel(255) << 24;
-            else
-                px[i] = q[3] == 0 ? 0 : premultiply({q[0], q[1], q[2], q[3]});
-        }
+        // The decoder's bytes, red to alpha, are already the surface's pixels on a little-endian machine
+        // wherever a pixel is wholly opaque, as most pixels of a picture are: they are copied whole, and
+        // only the rest take the arithmetic.
+        static_assert(std::endian::native == std::endian::little);
+        const size_t count = size_t(w) * size_t(h);
+        std::memcpy(px, rgba, count * sizeof(Pixel));
+        for (size_t i = 0; i < count; ++i)
+            if (const Pixel p = px[i]; p >> 24 != 255) px[i] = p >> 24 == 0 ? 0 : premultiply(unpacked(p));
     }
     stbi_image_free(rgba);
     return out;
