@@ -1,6 +1,7 @@
-// The browser build's figures: what the page downloads (gzip), the time from navigation to the first
-// frame on this machine, and the cost of a frame inside the page (game step and blit), beside the
-// desktop build's frame where its benchmark is built. Run through web/bench.sh.
+// The browser build's figures: what the page downloads, where the time from navigation to the first
+// frame goes on this machine, cold and warm, the bytes over the wire before the first frame and in all,
+// and the cost of a frame inside the page (game step and blit), beside the desktop build's frame where
+// its benchmark is built. Run through web/bench.sh.
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -9,10 +10,11 @@ import { BASE_URL, DESKTOP, TO_LETTER_CARDS, launch, openApp, waitFirstFrame, wa
 const site = process.env.TUNAS_SITE;
 const desktopBench = process.env.TUNAS_DESKTOP_BENCH;
 const FRAMES = 600;
-const LOADS = 5;
+const LOADS = 9;
 
 function sizes() {
-  const files = ['index.html', 'page.js', 'tunas.js', 'tunas.wasm', 'tunas.data', 'sw.js', 'manifest.webmanifest'];
+  const files = ['index.html', 'page.js', 'tunas.js', 'tunas.wasm', 'tunas-first.data', 'tunas-rest.data', 'sw.js',
+    'manifest.webmanifest'];
   let raw = 0, gz = 0, br = 0;
   console.log('download           bytes      gzip -9     brotli (as served)');
   for (const f of files) {
@@ -27,33 +29,71 @@ function sizes() {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-// Each load in a fresh context: no offline cache and no HTTP cache.
-async function firstFrame(browser) {
-  const times = [];
-  for (let i = 0; i < LOADS; i++) {
-    const { context, page } = await openApp(browser, DESKTOP);
-    times.push(await page.evaluate(() => tunasTest.firstFrameAt()));
-    await context.close();
-  }
-  console.log(`first frame after navigation: median ${median(times).toFixed(0)} ms of ${LOADS} cold loads ` +
-    `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+// In the page, once the rest of the assets is in: when each step of the start was done, in ms after
+// navigation, and the bytes that came over the network (headers and bodies as sent; nothing for what
+// the offline cache answered) before the first frame and in all.
+function timeline() {
+  const nav = performance.getEntriesByType('navigation')[0];
+  const res = performance.getEntriesByType('resource');
+  const end = (n) => Math.max(...res.filter((e) => e.name.endsWith(`/${n}`)).map((e) => e.responseEnd));
+  const mark = (n) => performance.getEntriesByName(n)[0].startTime;
+  const first = tunasTest.firstFrameAt();
+  const rest = tunasTest.restArrivedAt();
+  const bytes = (until) => [nav, ...res].filter((e) => e.responseEnd <= until).reduce((a, e) => a + e.transferSize, 0);
+  return {
+    'page.js in': end('page.js'),
+    'tunas.js, tunas.wasm, first package in': Math.max(end('tunas.js'), end('tunas.wasm'), end('tunas-first.data')),
+    'wasm compiled and instantiated': mark('tunas-wasm-ready'),
+    'main() entered (runtime ready)': mark('tunas-main'),
+    'start screen opened (main done)': mark('tunas-started'),
+    'first frame on the canvas': first,
+    'rest of the assets in': rest,
+    bytesFirst: bytes(first),
+    bytesAll: bytes(rest),
+  };
 }
 
-// Bytes over the wire (bodies as sent, compressed) before the first frame, and once the offline cache
-// has taken the whole app.
-async function transferred(browser) {
-  const context = await browser.newContext(DESKTOP);
-  const page = await context.newPage();
-  const sizes = [];
-  context.on('requestfinished', async (r) => sizes.push({ at: Date.now(), bytes: (await r.sizes()).responseBodySize }));
-  await page.goto(BASE_URL);
-  await waitFirstFrame(page);
-  const first = Date.now();
-  await page.waitForTimeout(3000);
+const waitRest = (page) => page.waitForFunction(() => tunasTest.restArrivedAt() !== null, null, { timeout: 15000 });
+
+function report(what, rows) {
+  console.log(`${what}, median of ${rows.length} loads (ms after navigation):`);
+  for (const key of Object.keys(rows[0]).filter((k) => !k.startsWith('bytes'))) {
+    console.log(`  ${key.padEnd(40)} ${median(rows.map((r) => r[key])).toFixed(0).padStart(5)}`);
+  }
+  console.log(`  first frames: ${rows.map((r) => r['first frame on the canvas'].toFixed(0)).join(', ')}`);
+  console.log(`  bytes over the network: ${median(rows.map((r) => r.bytesFirst))} before the first frame, ` +
+    `${median(rows.map((r) => r.bytesAll))} in all`);
+}
+
+// Cold: each load in a fresh context, with no offline cache and no HTTP cache. Warm: reloads once the
+// service worker holds the whole app.
+async function loads(browser) {
+  const cold = [];
+  for (let i = 0; i < LOADS; i++) {
+    const { context, page } = await openApp(browser, DESKTOP);
+    await waitRest(page);
+    cold.push(await page.evaluate(timeline));
+    await context.close();
+  }
+  report('cold', cold);
+
+  const { context, page } = await openApp(browser, DESKTOP);
+  await waitRest(page);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+    }
+  });
+  const warm = [];
+  for (let i = 0; i < LOADS; i++) {
+    await page.reload();
+    await waitFirstFrame(page);
+    await waitRest(page);
+    warm.push(await page.evaluate(timeline));
+  }
   await context.close();
-  const sum = (xs) => xs.reduce((a, x) => a + x.bytes, 0);
-  console.log(`transferred: ${sum(sizes.filter((x) => x.at <= first))} bytes before the first frame, ` +
-    `${sum(sizes)} bytes in all (${sizes.length} responses, whole app cached offline)`);
+  report('warm (offline cache)', warm);
 }
 
 async function frameCost(browser, name, steps) {
@@ -74,7 +114,7 @@ function desktopFrame() {
     return;
   }
   const out = JSON.parse(execFileSync(desktopBench,
-    ['--benchmark_filter=^Frame/', '--benchmark_format=json', '--benchmark_min_time=0.5'], { encoding: 'utf8' }));
+    ['--benchmark_filter=^Frame/[a-z_]+$', '--benchmark_format=json', '--benchmark_min_time=0.5'], { encoding: 'utf8' }));
   for (const b of out.benchmarks) {
     const ms = b.real_time * ({ ns: 1e-6, us: 1e-3, ms: 1 }[b.time_unit] ?? 1);
     console.log(`desktop frame on ${b.name.replace('Frame/', '').padEnd(16)} ${ms.toFixed(2)} ms (Google Benchmark)`);
@@ -85,8 +125,7 @@ sizes();
 const browser = await launch();
 try {
   console.log(`site ${BASE_URL}, Chromium headless on this machine`);
-  await firstFrame(browser);
-  await transferred(browser);
+  await loads(browser);
   await frameCost(browser, 'rm_main', [['o_start', 'rm_main']]);
   await frameCost(browser, 'rm_huruf_manual', TO_LETTER_CARDS);
 } finally {

@@ -438,6 +438,7 @@ EMSCRIPTEN_KEEPALIVE const char* tunas_test_timing() {
 }  // extern "C"
 
 int main() {
+    EM_ASM(performance.mark('tunas-main'));  // for the benchmark's account of the start
     g_app = std::make_unique<tunas::web::WebApp>();
     if (const std::string note = tunas::seed_for_launch(g_app->game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
