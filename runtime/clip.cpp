@@ -78,15 +78,25 @@ class VorbisHeap {
   public:
     static constexpr size_t kLimit = size_t(64) << 20;
 
-    VorbisHeap() : outer_(current) { current = this; }
+    VorbisHeap() = default;
     ~VorbisHeap() {
         while (head_) release(head_ + 1);
-        current = outer_;
     }
     VorbisHeap(const VorbisHeap&) = delete;
     VorbisHeap& operator=(const VorbisHeap&) = delete;
 
+    // The heap the decoder allocates from on this thread while a Use of it lasts.
     static inline thread_local VorbisHeap* current = nullptr;
+    class Use {
+      public:
+        explicit Use(VorbisHeap& h) : outer_(current) { current = &h; }
+        ~Use() { current = outer_; }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+      private:
+        VorbisHeap* outer_;
+    };
 
     void* allocate(size_t n) {
         if (n > kLimit - used_) return nullptr;
@@ -113,7 +123,6 @@ class VorbisHeap {
         Block* next;
         size_t size;
     };
-    VorbisHeap* outer_;
     Block* head_ = nullptr;
     size_t used_ = 0;
 };
@@ -148,25 +157,25 @@ class Resampler {
   public:
     explicit Resampler(int rate) : rate_(rate) {}
 
-    void push(float s) {
-        if (count_ > 0) emit_up_to(count_, prev_, s);
+    void push(float s, std::vector<int16_t>& out) {
+        if (count_ > 0) emit_up_to(count_, prev_, s, out);
         prev_ = s;
         ++count_;
     }
-
-    Clip finish() && {
-        if (count_ > 0) emit_up_to(count_, prev_, prev_);
-        return std::move(out_);
+    void finish(std::vector<int16_t>& out) {
+        if (count_ > 0) emit_up_to(count_, prev_, prev_, out);
     }
+    // How many samples n source samples at `rate` come to: those whose source position lies before n.
+    static int64_t output_length(int64_t n, int64_t rate) { return n > 0 ? (n * kSampleRate + rate - 1) / rate : 0; }
 
   private:
     // Emits every output sample whose source position lies in [index, index + 1), between a and b.
-    void emit_up_to(int64_t next_index, float a, float b) {
+    void emit_up_to(int64_t next_index, float a, float b, std::vector<int16_t>& out) {
         for (;;) {
             const int64_t scaled = next_ * rate_;
             if (scaled / kSampleRate >= next_index) return;
             const float frac = float(scaled % kSampleRate) / float(kSampleRate);
-            out_.samples.push_back(to_int16(a + (b - a) * frac));
+            out.push_back(to_int16(a + (b - a) * frac));
             ++next_;
         }
     }
@@ -175,7 +184,6 @@ class Resampler {
     int64_t count_ = 0;
     int64_t next_ = 0;
     float prev_ = 0;
-    Clip out_;
 };
 
 bool valid_format(int channels, int64_t rate) {
@@ -267,14 +275,16 @@ std::optional<Clip> decode_wav(std::span<const uint8_t> b) {
     const size_t bytes_per_sample = format->sample->bits / 8;
     const size_t block = bytes_per_sample * size_t(format->channels);
     const size_t frames = std::min<size_t>(data->size() / block, size_t(format->rate) * kMaxSeconds);
+    Clip clip;
     Resampler r(format->rate);
     const uint8_t* p = data->data();
     for (size_t i = 0; i < frames; ++i) {
         float sum = 0;
         for (int c = 0; c < format->channels; ++c, p += bytes_per_sample) sum += format->sample->read(p);
-        r.push(sum / float(format->channels));
+        r.push(sum / float(format->channels), clip.samples);
     }
-    return std::move(r).finish();
+    r.finish(clip.samples);
+    return clip;
 }
 
 // ---- OGG Vorbis ----
@@ -424,36 +434,135 @@ bool setup_header_fits(std::span<const uint8_t> p) {
     return true;
 }
 
-std::optional<Clip> decode_ogg(std::span<const uint8_t> b) {
-    if (b.size() > size_t(INT_MAX)) return std::nullopt;
+using Decoder = std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)>;
+
+// Opens an OGG Vorbis recording the decoder can take, its headers checked first; null otherwise.
+Decoder open_ogg(std::span<const uint8_t> b) {
+    Decoder none(nullptr, stb_vorbis_close);
+    if (b.size() > size_t(INT_MAX)) return none;
     const auto headers = ogg_header_packets(b, 2);
-    if (!headers || !comment_header_fits((*headers)[0]) || !setup_header_fits((*headers)[1])) return std::nullopt;
-    VorbisHeap heap;  // outlives the decoder
+    if (!headers || !comment_header_fits((*headers)[0]) || !setup_header_fits((*headers)[1])) return none;
     int error = 0;
-    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> v(
-        stb_vorbis_open_memory(b.data(), int(b.size()), &error, nullptr), stb_vorbis_close);
-    if (!v) return std::nullopt;
+    Decoder v(stb_vorbis_open_memory(b.data(), int(b.size()), &error, nullptr), stb_vorbis_close);
+    if (!v) return none;
     const stb_vorbis_info info = stb_vorbis_get_info(v.get());
-    if (!valid_format(info.channels, info.sample_rate)) return std::nullopt;
-    const int64_t max_frames = int64_t(info.sample_rate) * kMaxSeconds;
-    Resampler r(int(info.sample_rate));
-    int64_t frames = 0;
-    for (;;) {
-        int channels = 0;
-        float** out = nullptr;
-        const int n = stb_vorbis_get_frame_float(v.get(), &channels, &out);
-        if (n <= 0 || channels != info.channels) break;
-        for (int i = 0; i < n && frames < max_frames; ++i, ++frames) {
-            float sum = 0;
-            for (int c = 0; c < channels; ++c) sum += std::isfinite(out[c][i]) ? out[c][i] : 0.0f;
-            r.push(std::clamp(sum / float(channels), -1.0f, 1.0f));
+    return valid_format(info.channels, info.sample_rate) ? std::move(v) : std::move(none);
+}
+
+// Decoding on from where it stands: the recording mixed to mono and resampled, frame by frame.
+class OggReader {
+  public:
+    explicit OggReader(stb_vorbis* v)
+        : v_(v), info_(stb_vorbis_get_info(v)), resampler_(int(info_.sample_rate)),
+          max_frames_(int64_t(info_.sample_rate) * kMaxSeconds) {}
+    // Reads decoder frames on to the end of `samples` until `enough()` or the recording ends; true when it
+    // has ended.
+    template <class Enough>
+    bool read(std::vector<int16_t>& samples, Enough enough) {
+        while (!ended_ && !enough()) {
+            int channels = 0;
+            float** out = nullptr;
+            const int n = stb_vorbis_get_frame_float(v_, &channels, &out);
+            if (n <= 0 || channels != info_.channels) ended_ = true;
+            for (int i = 0; i < n && !ended_; ++i) {
+                if (frames_ >= max_frames_) {
+                    ended_ = true;
+                    break;
+                }
+                float sum = 0;
+                for (int c = 0; c < channels; ++c) sum += std::isfinite(out[c][i]) ? out[c][i] : 0.0f;
+                resampler_.push(std::clamp(sum / float(channels), -1.0f, 1.0f), samples);
+                ++frames_;
+            }
+            if (ended_) resampler_.finish(samples);
         }
-        if (frames >= max_frames) break;
+        return ended_;
     }
-    return std::move(r).finish();
+    int64_t max_frames() const { return max_frames_; }
+    int rate() const { return int(info_.sample_rate); }
+
+  private:
+    stb_vorbis* v_;
+    stb_vorbis_info info_;
+    Resampler resampler_;
+    int64_t max_frames_;
+    int64_t frames_ = 0;
+    bool ended_ = false;
+};
+
+std::optional<Clip> decode_ogg(std::span<const uint8_t> b) {
+    VorbisHeap heap;  // outlives the decoder
+    VorbisHeap::Use use(heap);
+    const Decoder v = open_ogg(b);
+    if (!v) return std::nullopt;
+    Clip clip;
+    OggReader(v.get()).read(clip.samples, [] { return false; });
+    return clip;
 }
 
 }  // namespace
+
+// The rest of a long OGG recording: its bytes, the decoder standing where it stopped, and the blocks the
+// decoder holds.
+class ClipStream {
+  public:
+    explicit ClipStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    ~ClipStream() {
+        VorbisHeap::Use use(heap_);
+        reader_.reset();
+        decoder_.reset();
+    }
+    ClipStream(const ClipStream&) = delete;
+    ClipStream& operator=(const ClipStream&) = delete;
+
+    // Opens the recording; its length, or nothing when it is not one to stream.
+    std::optional<int64_t> open() {
+        VorbisHeap::Use use(heap_);
+        decoder_ = open_ogg(bytes_);
+        if (!decoder_) return std::nullopt;
+        // The length from the last page's position, which the decoder keeps to as it reads the end.
+        const unsigned frames = stb_vorbis_stream_length_in_samples(decoder_.get());
+        if (frames == 0 || stb_vorbis_seek_start(decoder_.get()) == 0) return std::nullopt;
+        reader_ = std::make_unique<OggReader>(decoder_.get());
+        return Resampler::output_length(std::min<int64_t>(frames, reader_->max_frames()), reader_->rate());
+    }
+    // True once the recording has ended.
+    bool decode_to(std::vector<int16_t>& out, int64_t n) {
+        VorbisHeap::Use use(heap_);
+        return reader_->read(out, [&] { return int64_t(out.size()) >= n; });
+    }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+  private:
+    std::vector<uint8_t> bytes_;
+    VorbisHeap heap_;
+    Decoder decoder_{nullptr, stb_vorbis_close};
+    std::unique_ptr<OggReader> reader_;
+};
+
+void Clip::decode_to(int64_t n) {
+    if (!stream || int64_t(samples.size()) >= std::min(n, total)) return;
+    if (stream->decode_to(samples, std::min(n, total)) || int64_t(samples.size()) >= total) {
+        // Whatever the decoder made of the end, the recording is as long as it said.
+        samples.resize(size_t(total));
+        stream.reset();
+    }
+}
+
+std::optional<Clip> open_clip(std::vector<uint8_t> bytes) {
+    constexpr int64_t kStreamed = 2 * kSampleRate;  // shorter ones are decoded at once
+    constexpr int64_t kFirst = kSampleRate / 2;
+    if (!has_id(bytes, 0, "OggS")) return decode_clip(bytes);
+    auto stream = std::make_shared<ClipStream>(std::move(bytes));
+    const std::optional<int64_t> total = stream->open();
+    if (!total || *total <= kStreamed) return decode_clip(stream->bytes());
+    Clip clip;
+    clip.total = *total;
+    clip.samples.reserve(size_t(*total));
+    clip.stream = std::move(stream);
+    clip.decode_to(kFirst);
+    return clip;
+}
 
 std::optional<Clip> decode_clip(std::span<const uint8_t> bytes) {
     if (has_id(bytes, 0, "OggS")) return decode_ogg(bytes);

@@ -324,7 +324,7 @@ void Game::ensure_clip(std::string_view s) {
     if (mixer_.has_clip(s) || missing_sounds_.count(s)) return;
     for (const char* ext : {".ogg", ".wav"}) {
         if (auto bytes = platform_.assets->read("sounds/" + std::string(s) + ext)) {
-            if (auto clip = decode_clip(*bytes)) {
+            if (auto clip = open_clip(std::move(*bytes))) {
                 mixer_.add_clip(std::string(s), std::move(*clip));
                 return;
             }

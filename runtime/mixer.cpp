@@ -55,7 +55,7 @@ using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 struct Mixer::Impl {
     struct Voice {
         std::string sound;
-        std::shared_ptr<const Clip> clip;
+        std::shared_ptr<Clip> clip;
         int64_t length = 0;
         int64_t position = 0;
         int priority = 0;
@@ -63,7 +63,7 @@ struct Mixer::Impl {
         int64_t started = 0;
     };
 
-    NameMap<std::shared_ptr<const Clip>> clips;
+    NameMap<std::shared_ptr<Clip>> clips;
     NameMap<int64_t> lengths;  // set_length overrides
     std::vector<Voice> voices;  // in start order, oldest first
     int limit = kDefaultVoiceLimit;
@@ -113,7 +113,12 @@ struct Mixer::Impl {
 
     void render(float volume) {
         std::fill(mix.begin(), mix.end(), 0.0f);
-        for (const auto& v : voices) mix_voice(v);
+        for (const auto& v : voices) {
+            // A song still being decoded is decoded a quarter of a second ahead of this frame.
+            const int64_t end = v.position + kSamplesPerFrame;
+            v.clip->decode_to(v.loop && end > v.length ? v.length : end + kSampleRate / 4);
+            mix_voice(v);
+        }
         push_frame(std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f);
     }
 
@@ -130,7 +135,7 @@ Mixer::Mixer() : impl_(std::make_unique<Impl>()) {}
 Mixer::~Mixer() = default;
 
 void Mixer::add_clip(std::string name, Clip clip) {
-    impl_->clips.insert_or_assign(std::move(name), std::make_shared<const Clip>(std::move(clip)));
+    impl_->clips.insert_or_assign(std::move(name), std::make_shared<Clip>(std::move(clip)));
 }
 
 bool Mixer::has_clip(std::string_view name) const { return impl_->clips.contains(name); }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -14,7 +15,11 @@
 namespace tunas {
 namespace {
 
-Clip clip_of(std::vector<int16_t> samples) { return Clip{std::move(samples)}; }
+Clip clip_of(std::vector<int16_t> samples) {
+    Clip c;
+    c.samples = std::move(samples);
+    return c;
+}
 Clip constant_clip(int64_t length, int16_t value) { return clip_of(std::vector<int16_t>(size_t(length), value)); }
 
 std::vector<std::string> sounds_of(const Mixer& m) {
@@ -566,6 +571,79 @@ TEST(MixerDecode, CutAndDamagedFilesAreHarmless) {
                 EXPECT_LE(clip->length(), int64_t(600) * kSampleRate);
             }
         }
+    }
+}
+
+// ---- Songs decoded as they play
+
+std::vector<std::vector<uint8_t>> long_recordings() {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(TUNAS_TEST_DIR) + "/../assets/sounds")) {
+        if (e.path().extension() != ".ogg" || e.file_size() < 20000) continue;
+        std::ifstream f(e.path(), std::ios::binary);
+        out.push_back({std::istreambuf_iterator<char>(f), {}});
+    }
+    return out;
+}
+
+// Every song of the app: its length known before it is decoded, and its samples, decoded a frame at a
+// time as the mixer asks for them, the same as decoding it at once.
+TEST(MixerDecode, SongsDecodedAsTheyPlayAreTheSameAsDecodedAtOnce) {
+    const auto songs = long_recordings();
+    ASSERT_GE(songs.size(), 10u);
+    for (const auto& bytes : songs) {
+        const auto whole = decode_clip(bytes);
+        auto streamed = open_clip(bytes);
+        ASSERT_TRUE(whole && streamed);
+        ASSERT_TRUE(streamed->stream) << "a song long enough to be decoded as it plays";
+        EXPECT_EQ(streamed->length(), whole->length());
+        EXPECT_LT(streamed->samples.size(), size_t(kSampleRate));  // only its beginning so far
+        for (int64_t n = 0; streamed->stream; n += kSamplesPerFrame) streamed->decode_to(n);
+        EXPECT_EQ(streamed->samples, whole->samples);
+    }
+}
+
+// Through the mixer and the device's ring, a song decoded as it plays sounds exactly as one decoded at
+// once, from its first frame, and it ends on the same frame.
+TEST(MixerOutput, ASongDecodedAsItPlaysSoundsTheSame) {
+    const auto bytes = long_recordings().at(0);
+    Mixer at_once, as_it_plays;
+    at_once.add_clip("song", *decode_clip(bytes));
+    as_it_plays.add_clip("song", *open_clip(bytes));
+    for (Mixer* m : {&at_once, &as_it_plays}) {
+        m->set_output_enabled(true);
+        m->play("song", 1, false);
+    }
+    for (int frame = 0; at_once.playing("song"); ++frame) {
+        ASSERT_TRUE(as_it_plays.playing("song")) << "frame " << frame;
+        at_once.advance_frame();
+        as_it_plays.advance_frame();
+        ASSERT_EQ(drain(at_once), drain(as_it_plays)) << "frame " << frame;
+    }
+    EXPECT_FALSE(as_it_plays.playing("song"));
+}
+
+// A song cut short or damaged gives a bounded recording or nothing, decoded at once or as it plays.
+TEST(MixerDecode, CutAndDamagedSongsAreHarmlessAsTheyPlay) {
+    const auto song = long_recordings().at(0);
+    auto check = [](std::vector<uint8_t> bytes, const std::string& what) {
+        auto clip = open_clip(std::move(bytes));
+        if (!clip) return;
+        const int64_t length = clip->length();
+        EXPECT_LE(length, int64_t(600) * kSampleRate) << what;
+        clip->decode_to(length);
+        EXPECT_FALSE(clip->stream) << what;
+        EXPECT_EQ(int64_t(clip->samples.size()), length) << what;
+    };
+    for (size_t n = 0; n < song.size(); n += 2999) check({song.begin(), song.begin() + std::ptrdiff_t(n)}, "prefix");
+    uint32_t seed = 777;
+    for (int round = 0; round < 60; ++round) {
+        auto damaged = song;
+        for (int k = 0; k < 4; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            damaged[(seed >> 8) % damaged.size()] = uint8_t(seed >> 24);
+        }
+        check(std::move(damaged), "damaged");
     }
 }
 
