@@ -295,7 +295,7 @@ PixelRect DrawList::covered_by(size_t i, const Surface& target) const {
     if (!(std::abs(left) < 1e6 && std::abs(top) < 1e6)) return {};
     if (std::abs(left - std::round(left)) >= 1e-6 || std::abs(top - std::round(top)) >= 1e-6) return {};
     const PixelRect core = opaque_(s);
-    if (core.empty()) return {};
+    if (int64_t(core.w) * core.h * 16 < int64_t(target.width()) * target.height()) return {};  // hides little
     const int x0 = std::max(0, int(std::round(left)) + core.x), y0 = std::max(0, int(std::round(top)) + core.y);
     const int x1 = std::min(target.width(), int(std::round(left)) + core.x + core.w);
     const int y1 = std::min(target.height(), int(std::round(top)) + core.y + core.h);
