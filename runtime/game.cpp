@@ -216,6 +216,7 @@ bool Game::carry_out(const std::string& name) {
 void Game::open_screen(size_t index) {
     current_ = index;
     backdrop_pictures_ = screens_[index].backdrop_pictures;
+    for (const std::string& name : backdrop_pictures_) decode_ahead(name);
     opening_ = true;
     // By index: a creation handler may look at the screen list while the placements are read.
     for (size_t i = 0; i < screens_[index].entities.size(); ++i) {
@@ -570,7 +571,27 @@ bool await_again(std::set<std::string, std::less<>>& awaited, std::string_view n
     return false;
 }
 
+std::string picture_file(std::string_view name) { return "pictures/" + std::string(name) + ".png"; }
+
 }  // namespace
+
+// A screen's backdrop is its largest picture and the last it needs, as its entities are made first: its
+// file is read now and decoded on another thread meanwhile. (The browser build has no threads.)
+void Game::decode_ahead(const std::string& name) {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    if (name.empty() || pictures_.contains(name) || decoding_.contains(name)) return;
+    auto bytes = platform_.assets->read(picture_file(name));
+    if (!bytes) return;
+    try {
+        decoding_.emplace(
+            name, std::async(std::launch::async, [b = std::move(*bytes)] { return decode_image(b); }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture is decoded when first asked for.
+    }
+#else
+    (void)name;
+#endif
+}
 
 const Picture& Game::picture(std::string_view name) {
     auto it = pictures_.find(name);
@@ -578,9 +599,15 @@ const Picture& Game::picture(std::string_view name) {
     const bool first = it == pictures_.end();
     if (first) it = pictures_.emplace(std::string(name), Picture{}).first;
     lasting_stale_ = true;
+    std::optional<Surface> decoded;
+    if (auto ahead = decoding_.find(name); ahead != decoding_.end()) {
+        decoded = ahead->second.get();
+        decoding_.erase(ahead);
+    } else if (auto bytes = platform_.assets->read(picture_file(name))) {
+        decoded = decode_image(*bytes);
+    }
     Picture p;
-    if (auto bytes = platform_.assets->read("pictures/" + std::string(name) + ".png"))
-        if (auto s = decode_image(*bytes)) p = Picture::centred(std::move(*s));
+    if (decoded) p = Picture::centred(std::move(*decoded));
     if (await_again(awaited_pictures_, name, !p.frames.empty(), platform_.assets->arriving()))
         return it->second;
     if (!first) {  // it arrived late: what was drawn without it is drawn again
@@ -598,6 +625,7 @@ bool Game::has_picture(std::string_view name) { return !picture(name).frames.emp
 // a later one may take), makes the next frame draw whole.
 void Game::define_picture(std::string name, Picture p) {
     awaited_pictures_.erase(name);
+    if (auto ahead = decoding_.find(name); ahead != decoding_.end()) decoding_.erase(ahead);
     auto [it, fresh] = pictures_.try_emplace(std::move(name));
     it->second = std::move(p);
     lasting_stale_ = true;
@@ -608,6 +636,7 @@ void Game::define_picture(std::string name, Picture p) {
 }
 
 void Game::forget_picture(std::string_view name) {
+    if (auto ahead = decoding_.find(name); ahead != decoding_.end()) decoding_.erase(ahead);
     auto it = pictures_.find(name);
     if (it == pictures_.end()) return;
     pictures_.erase(it);

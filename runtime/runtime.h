@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -365,6 +366,7 @@ private:
     bool end_phase();  // carries out a request; true when the frame must end
     bool carry_out(const std::string& name);
     void open_screen(size_t index);
+    void decode_ahead(const std::string& picture_name);
     void request(std::string name);
     void draw();
     void draw_backdrop(Canvas& c);
@@ -431,6 +433,7 @@ private:
     std::unordered_set<const void*> lasting_;  // the pictures, surfaces and fonts the game holds
     bool lasting_stale_ = true;
     std::map<std::string, Picture, std::less<>> pictures_;
+    std::map<std::string, std::future<std::optional<Surface>>, std::less<>> decoding_;  // until asked for
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
     std::set<std::string, std::less<>> awaited_pictures_, awaited_fonts_;  // not found while arriving
     std::string message_font_;
