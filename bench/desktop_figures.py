@@ -20,6 +20,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 WIDTH, HEIGHT = 1280, 720
@@ -56,11 +57,20 @@ def vm_rss_mb(pid):
 
 
 class Xvfb:
-    def __init__(self, number):
-        self.name = f":{number}"
+    """A fresh virtual display on a number of its own choosing (others may run displays on this machine)."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", self.name, "-br", "-nolisten", "tcp", "-screen", "0", f"{WIDTH}x{HEIGHT}x24"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["Xvfb", "-displayfd", str(write_end), "-br", "-nolisten", "tcp", "-screen", "0",
+             f"{WIDTH}x{HEIGHT}x24"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=[write_end])
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
         deadline = time.monotonic() + 10
         self.display = None
         while time.monotonic() < deadline and not self.display:
@@ -89,10 +99,11 @@ class Xvfb:
         self.proc.wait()
 
 
-def measure(program, display_number, idle_seconds):
-    xvfb = Xvfb(display_number)
+def measure(program, idle_seconds):
+    xvfb = Xvfb()
+    home = tempfile.TemporaryDirectory(prefix="desktop-figures-")
     try:
-        env = dict(os.environ, DISPLAY=xvfb.name, SDL_AUDIODRIVER="dummy", **program["env"])
+        env = dict(os.environ, DISPLAY=xvfb.name, SDL_AUDIODRIVER="dummy", HOME=home.name, **program["env"])
         start = time.monotonic()
         proc = subprocess.Popen(program["command"], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
@@ -125,6 +136,7 @@ def measure(program, display_number, idle_seconds):
                 "xcpu": (x1 - x0) / per_second, "rss": rss}
     finally:
         xvfb.close()
+        home.cleanup()
 
 
 def main():
@@ -144,15 +156,15 @@ def main():
     ]
     peer = shutil.which("tuxpaint")
     if peer and not args.no_peer:
+        # Its lock file would refuse a second start within 30 s, as the rounds here do.
         programs.append({"name": "Tux Paint", "command": [peer, "--nosound", "--windowed",
-                                                           f"--{WIDTH}x{HEIGHT}", "--nofancycursors"],
-                         "env": {"HOME": "/tmp"}, "clicks": [], "settle": 6})
+                                                           f"--{WIDTH}x{HEIGHT}", "--nofancycursors",
+                                                           "--nolockfile"],
+                         "env": {}, "clicks": [], "settle": 6})
     results = {p["name"]: [] for p in programs}
-    display = 90
     for r in range(args.rounds):
         for p in programs:
-            display += 1
-            results[p["name"]].append(measure(p, display, args.idle))
+            results[p["name"]].append(measure(p, args.idle))
             print(f"round {r + 1} {p['name']}: {results[p['name']][-1]}", file=sys.stderr)
 
     print(f"Medians of {args.rounds} interleaved rounds, {args.idle:g} s of idling each")
