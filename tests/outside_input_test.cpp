@@ -193,6 +193,28 @@ TEST_F(FolderAssetsTest, WithoutAManifestFontsAreRefusedAndTheRestIsRead) {
     EXPECT_NE(problems_[0].find("manifest.tsv': damaged"), std::string::npos) << problems_[0];
 }
 
+// The check eight bytes at a time gives what the definition gives, a bit at a time, for every length
+// and every start, so whatever tail a file has.
+TEST(OutsideInput, TheFileCheckSumIsTheStandardCrc32) {
+    const std::string check = "123456789";
+    EXPECT_EQ(crc32({reinterpret_cast<const uint8_t*>(check.data()), check.size()}), 0xcbf43926u);
+    std::vector<uint8_t> bytes(80);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 151 + 17);
+    auto bit_by_bit = [](std::span<const uint8_t> b) {
+        uint32_t c = 0xffffffffu;
+        for (uint8_t v : b) {
+            c ^= v;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xffffffffu;
+    };
+    for (size_t start = 0; start < 8; ++start)
+        for (size_t n = 0; start + n <= bytes.size(); ++n) {
+            const std::span<const uint8_t> part(bytes.data() + start, n);
+            ASSERT_EQ(crc32(part), bit_by_bit(part)) << "from " << start << ", " << n << " bytes";
+        }
+}
+
 TEST(OutsideInput, TheShippedManifestListsEveryAssetTheAppReads) {
     std::vector<std::string> problems;
     FolderAssets a(default_assets_folder(), [&](const std::string& m) { problems.push_back(m); });
