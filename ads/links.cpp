@@ -173,6 +173,7 @@ void guarded(Game& g, std::function<void(Game&)> call) {
 const Picture& link_tile(Game& g, const StoreLink& link, double w, double h) {
     const std::string name = "links/" + std::string(link.kind);
     if (g.has_picture(name)) return g.picture(name);
+    g.decode_ahead(std::string(link.icon));  // while the tile is drawn
     Surface surf{int(w), int(h)};
     Canvas c(surf);
     c.set_smooth_shapes(true);

@@ -575,8 +575,8 @@ std::string picture_file(std::string_view name) { return "pictures/" + std::stri
 
 }  // namespace
 
-// A screen's backdrop is its largest picture and the last it needs, as its entities are made first: its
-// file is read now and decoded on another thread meanwhile. (The browser build has no threads.)
+// A screen's backdrop, say, is its largest picture and the last it needs, as its entities are made
+// first. (The browser build has no threads: its pictures are decoded when asked for.)
 void Game::decode_ahead(const std::string& name) {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     if (name.empty() || pictures_.contains(name) || decoding_.contains(name)) return;

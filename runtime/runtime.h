@@ -333,6 +333,9 @@ public:
     // A picture by name ("ui/close" loads pictures/ui/close.png, origin at its centre); pictures the app
     // defines come first. A missing picture is an empty one (read again while assets are arriving).
     const Picture& picture(std::string_view name);
+    // Reads a picture's file now and decodes it on another thread, for a caller with other work to do
+    // before it asks for the picture.
+    void decode_ahead(const std::string& picture_name);
     bool has_picture(std::string_view name);
     void define_picture(std::string name, Picture p);
     // Drops a picture the app defined, when nothing will draw it again.
@@ -366,7 +369,6 @@ private:
     bool end_phase();  // carries out a request; true when the frame must end
     bool carry_out(const std::string& name);
     void open_screen(size_t index);
-    void decode_ahead(const std::string& picture_name);
     void request(std::string name);
     void draw();
     void draw_backdrop(Canvas& c);
