@@ -33,11 +33,14 @@ SDL_Rect sdl_rect(const PixelRect& r) {
     return {r.x, r.y, r.w, r.h};
 }
 
-// The frame as an SDL surface over its own pixels (no copy).
+// The frame as an SDL surface over its own pixels (no copy). It is copied as it is, not blended: its
+// colours are premultiplied already, and copying is the faster blit.
 SdlPtr<SDL_Surface> wrap(const Surface& frame) {
-    return SdlPtr<SDL_Surface>(
+    SdlPtr<SDL_Surface> s(
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(frame.data()), frame.width(), frame.height(),
                                            32, frame.width() * int(sizeof(Pixel)), SDL_PIXELFORMAT_RGBA32));
+    if (s) SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
+    return s;
 }
 
 // The GL_RENDERER string of the renderer's context, when it is an OpenGL one.
