@@ -129,6 +129,7 @@ class RewardMedal : public Entity {
         for (const std::string& name : made_) g.forget_picture(name);
         made_.clear();
         poses_.clear();
+        scratch_ = Surface();
     }
 
   private:
@@ -146,22 +147,33 @@ class RewardMedal : public Entity {
     }
     // The medal turned about pos onto a clear screen, cut down to what it painted and placed so that,
     // drawn unturned at pos, every pixel lands where the turned medal put it.
-    Picture turned(const Picture& p, double angle, int w, int h) const {
-        Surface screen(w, h);
+    Picture turned(const Picture& p, double angle, int w, int h) {
+        // Only where a picture turned about pos can reach is cleared, drawn on and looked at; the
+        // screen-sized sheet it is drawn on is made once.
+        double reach = 0;
+        for (const Vec2 corner : {Vec2{0, 0}, Vec2{double(p.width()), 0}, Vec2{0, double(p.height())},
+                                  Vec2{double(p.width()), double(p.height())}})
+            reach = std::max(reach, distance(corner, p.origin));
+        reach += 3;
+        const int ax = std::clamp(int(pos.x - reach), 0, w), bx = std::clamp(int(pos.x + reach) + 1, 0, w);
+        const int ay = std::clamp(int(pos.y - reach), 0, h), by = std::clamp(int(pos.y + reach) + 1, 0, h);
+        if (scratch_.width() != w || scratch_.height() != h) scratch_ = Surface(w, h);
+        for (int y = ay; y < by; ++y) std::fill(&scratch_.at(ax, y), &scratch_.at(ax, y) + (bx - ax), Pixel{0});
         DrawOptions o;
         o.rotation = angle;
-        Canvas(screen).draw_picture(p, 0, pos, o);
-        // Only where a picture turned about pos can reach is looked at.
-        const double reach = std::hypot(p.width(), p.height()) + 4;
-        const int ax = std::clamp(int(pos.x - reach), 0, w), bx = std::clamp(int(pos.x + reach), 0, w);
-        const int ay = std::clamp(int(pos.y - reach), 0, h), by = std::clamp(int(pos.y + reach), 0, h);
+        Canvas(scratch_).draw_picture(p, 0, pos, o);
         int x0 = bx, y0 = by, x1 = ax, y1 = ay;
-        for (int y = ay; y < by; ++y)
-            for (int x = ax; x < bx; ++x)
-                if (screen.at(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = y + 1;
+        for (int y = ay; y < by; ++y) {
+            const Pixel* row = &scratch_.at(0, y);
+            int a = ax, b = bx;
+            while (a < b && !row[a]) ++a;
+            if (a == b) continue;
+            while (!row[b - 1]) --b;
+            x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
+        }
         if (x0 >= x1) return {};
         Surface cut(x1 - x0, y1 - y0);
-        for (int y = y0; y < y1; ++y) std::copy_n(&screen.at(x0, y), x1 - x0, &cut.at(0, y - y0));
+        for (int y = y0; y < y1; ++y) std::copy_n(&scratch_.at(x0, y), x1 - x0, &cut.at(0, y - y0));
         return Picture::single(std::move(cut), {pos.x - x0, pos.y - y0});
     }
 
@@ -170,6 +182,7 @@ class RewardMedal : public Entity {
     const Picture* medal_ = nullptr;
     std::map<std::array<double, 3>, const Picture*> poses_;
     std::vector<std::string> made_;
+    Surface scratch_;
 };
 
 std::string stars_kind(int rank) {

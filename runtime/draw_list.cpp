@@ -290,7 +290,7 @@ PixelRect DrawList::covered_by(size_t i, const Surface& target) const {
         return {};
     // Only a picture of some size can hide enough to be worth finding its opaque core.
     const Surface& s = c->picture->frames[size_t(c->frame)];
-    if (int64_t(s.width()) * s.height() * 16 < int64_t(target.width()) * target.height()) return {};
+    if (int64_t(s.width()) * s.height() * 8 < int64_t(target.width()) * target.height()) return {};
     const double left = c->pos.x - c->picture->origin.x, top = c->pos.y - c->picture->origin.y;
     if (!(std::abs(left) < 1e6 && std::abs(top) < 1e6)) return {};
     if (std::abs(left - std::round(left)) >= 1e-6 || std::abs(top - std::round(top)) >= 1e-6) return {};
