@@ -384,6 +384,9 @@
     document.body.classList.add('failed');
   }
 
+  // The line the page shows: its own, or for anything else (a file system or compile error) which part.
+  const said = (e, name) => (e && /^Tidak bisa/.test(e.message) ? e.message : `Tidak bisa memuat ${name}.`);
+
   async function fetchBytes(name) {
     let response;
     try {
@@ -436,7 +439,7 @@
   let firstArrived;
   const firstFiles = new Promise((resolve) => { firstArrived = resolve; });
   function loadFirst() {
-    fetchPackage(FIRST).then(firstArrived, (e) => fail(e.message, loadFirst));
+    fetchPackage(FIRST).then(firstArrived, (e) => fail(said(e, FIRST), loadFirst));
   }
 
   let restArrivedAt = null;
@@ -446,7 +449,7 @@
       Module._tunas_assets_arrived();
       restArrivedAt = performance.now();
       keepOffline();
-    }, (e) => fail(e.message, loadRest));
+    }).catch((e) => fail(said(e, REST), loadRest));
   }
 
   // Streaming compilation needs the server to send application/wasm; where one does not, the bytes are
@@ -462,7 +465,7 @@
     instantiateWasm(imports, done) {
       compileWasm()
         .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
-        .catch((e) => fail(e.message || `Tidak bisa memuat tunas.wasm.`));
+        .catch((e) => fail(said(e, 'tunas.wasm')));
       return {};
     },
     // The app starts once the start screen's pictures are in its file system and the pictures its
