@@ -452,12 +452,11 @@
     }).catch((e) => fail(said(e, REST), loadRest));
   }
 
-  // Streaming compilation needs the server to send application/wasm; where one does not, the bytes are
-  // compiled once they are all in.
+  // index.html has started compiling the wasm as it streams in. Streaming compilation needs the server to
+  // send application/wasm; where one does not, the bytes are compiled once they are all in.
   function compileWasm() {
     const whole = () => fetchBytes('tunas.wasm').then((bytes) => WebAssembly.compile(bytes));
-    if (!WebAssembly.compileStreaming) return whole();
-    return WebAssembly.compileStreaming(fetch('tunas.wasm')).catch(whole);
+    return window.tunasWasm ? window.tunasWasm.catch(whole) : whole();
   }
 
   window.Module = {
