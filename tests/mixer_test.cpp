@@ -544,6 +544,16 @@ TEST(MixerDecode, BadInputGivesNothing) {
     for (const auto& c : cases) EXPECT_FALSE(decode_clip(c.bytes)) << c.what;
 }
 
+// A copy of a file with four bytes overwritten, where the seed leads.
+std::vector<uint8_t> damaged_copy(const std::vector<uint8_t>& file, uint32_t& seed) {
+    auto damaged = file;
+    for (int k = 0; k < 4; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        damaged[(seed >> 8) % damaged.size()] = uint8_t(seed >> 24);
+    }
+    return damaged;
+}
+
 // Every prefix and a run of damaged copies of real files decode to something bounded or to nothing.
 TEST(MixerDecode, CutAndDamagedFilesAreHarmless) {
     const std::vector<std::vector<uint8_t>> files = {
@@ -561,11 +571,7 @@ TEST(MixerDecode, CutAndDamagedFilesAreHarmless) {
         }
         uint32_t seed = 12345;
         for (int round = 0; round < 200; ++round) {
-            auto damaged = file;
-            for (int k = 0; k < 4; ++k) {
-                seed = seed * 1664525u + 1013904223u;
-                damaged[(seed >> 8) % damaged.size()] = uint8_t(seed >> 24);
-            }
+            const auto damaged = damaged_copy(file, seed);
             const auto clip = decode_clip(damaged);
             if (clip) {
                 EXPECT_LE(clip->length(), int64_t(600) * kSampleRate);
@@ -637,14 +643,7 @@ TEST(MixerDecode, CutAndDamagedSongsAreHarmlessAsTheyPlay) {
     };
     for (size_t n = 0; n < song.size(); n += 2999) check({song.begin(), song.begin() + std::ptrdiff_t(n)}, "prefix");
     uint32_t seed = 777;
-    for (int round = 0; round < 60; ++round) {
-        auto damaged = song;
-        for (int k = 0; k < 4; ++k) {
-            seed = seed * 1664525u + 1013904223u;
-            damaged[(seed >> 8) % damaged.size()] = uint8_t(seed >> 24);
-        }
-        check(std::move(damaged), "damaged");
-    }
+    for (int round = 0; round < 60; ++round) check(damaged_copy(song, seed), "damaged");
 }
 
 TEST(MixerDecode, ToneIsSoftAndBounded) {
