@@ -371,8 +371,8 @@
   // lost connection shows a picture, one line saying what failed and a button to try again, instead of
   // the loading sprout for ever. The app needs tunas.js, tunas.wasm (compiled while it downloads) and
   // the start screen's pictures (FIRST), all fetched at once; every other asset (REST) is fetched after
-  // the first frame, so it never holds the start screen back, and written into the app's file system as
-  // it comes. With the service worker installed the offline copy answers first.
+  // the first frame, so it never holds the start screen back, and written into the app's file system
+  // once it is in. With the service worker installed the offline copy answers first.
 
   const FIRST = 'tunas-first.data';
   const REST = 'tunas-rest.data';
@@ -472,7 +472,10 @@
     preRun: [() => {
       performance.mark('tunas-wasm-ready');
       Module.addRunDependency('first-assets');
-      firstFiles.then((files) => { install(files); Module.removeRunDependency('first-assets'); });
+      firstFiles.then((files) => {
+        install(files);
+        Module.removeRunDependency('first-assets');
+      }).catch((e) => fail(said(e, FIRST)));
       Module.addRunDependency('named-files');
       loadNamedFiles().finally(() => Module.removeRunDependency('named-files'));
     }],
