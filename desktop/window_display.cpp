@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -114,11 +115,15 @@ class SurfaceDisplay : public WindowDisplay {
         SDL_Surface* out = SDL_GetWindowSurface(window_);
         if (!out || out->format->BytesPerPixel != 4) return;
         const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
-        preparing_ = std::thread(
-            [rows = static_cast<Uint8*>(out->pixels), pitch = out->pitch, w = out->w, h = out->h, black] {
-                for (int y = 0; y < h; ++y)
-                    std::fill_n(reinterpret_cast<Uint32*>(rows + size_t(y) * pitch), w, black);
-            });
+        try {
+            preparing_ = std::thread(
+                [rows = static_cast<Uint8*>(out->pixels), pitch = out->pitch, w = out->w, h = out->h, black] {
+                    for (int y = 0; y < h; ++y)
+                        std::fill_n(reinterpret_cast<Uint32*>(rows + size_t(y) * pitch), w, black);
+                });
+        } catch (const std::system_error&) {
+            // No thread to be had: the first showing pays for the pages itself.
+        }
     }
 
     void show(const Surface& frame, const std::vector<PixelRect>& changes, bool whole) override {
