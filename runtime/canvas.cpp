@@ -158,21 +158,43 @@ Box bounds(std::span<const Vec2> pts) {
     return b;
 }
 
+void fill_span(const Target& t, int y, double x0, double x1, Pixel src);
+
+// No pixels known to be wholly covered.
+struct NoInterior {
+    std::pair<double, double> operator()(double) const { return {0, 0}; }
+};
+
 // Paints coverage(px, py) in 0..1 times colour(px, py) over the pixels of a box (smooth shapes).
-template <class Coverage, class Colour>
-void paint_smooth(const Target& t, Box b, Coverage coverage, Colour colour) {
+// interior(py) may name a run of pixel indices [a, b) on the row of centre py that lies deep enough
+// inside the shape to be wholly covered, in the one colour `flat`: it is filled as a span, which is what
+// full coverage comes to there, and only the edges are worked out pixel by pixel.
+template <class Coverage, class Colour, class Interior = NoInterior>
+void paint_smooth(const Target& t, Box b, Coverage coverage, Colour colour, Interior interior = {}, Pixel flat = 0) {
     const int x0 = clamp_int(std::floor(b.x0), t.x0, t.x1);
     const int x1 = clamp_int(std::ceil(b.x1) + 1, t.x0, t.x1);
     const int y0 = clamp_int(std::floor(b.y0), t.y0, t.y1);
     const int y1 = clamp_int(std::ceil(b.y1) + 1, t.y0, t.y1);
     for (int y = y0; y < y1; ++y) {
         Pixel* row = t.row(y);
-        for (int x = x0; x < x1; ++x) {
-            const double cov = coverage(x + 0.5, y + 0.5);
-            if (cov <= 0) continue;
-            put(row[x], scale255(colour(x + 0.5, y + 0.5), uint32_t(std::lround(std::min(cov, 1.0) * 255))));
-        }
+        const auto [fa, fb] = interior(y + 0.5);
+        const int a = clamp_int(fa, x0, x1), e = std::max(a, clamp_int(fb, x0, x1));
+        auto edge = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const double cov = coverage(x + 0.5, y + 0.5);
+                if (cov <= 0) continue;
+                put(row[x], scale255(colour(x + 0.5, y + 0.5), uint32_t(std::lround(std::min(cov, 1.0) * 255))));
+            }
+        };
+        edge(x0, a);
+        if (a < e) fill_span(t, y, a, e, flat);
+        edge(e, x1);
     }
+}
+
+// The pixels of row centre py whose centres lie within `reach` of cx: [a, b) as doubles.
+std::pair<double, double> within(double cx, double reach) {
+    return {std::ceil(cx - reach - 0.5), std::floor(cx + reach - 0.5) + 1};
 }
 
 inline double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
@@ -896,9 +918,14 @@ void Canvas::fill_rect(Rect r, Rgba c, double opacity) {
     const Target t = area(*target_, clip_);
     if (smooth_) {
         auto overlap = [](double a0, double a1, double p) { return clamp01(std::min(a1, p + 0.5) - std::max(a0, p - 0.5)); };
+        // A pixel a whole pixel inside every edge is covered wholly.
+        auto interior = [&](double py) {
+            if (!(py - 1.5 >= r.y && py + 1.5 <= r.y + r.h)) return std::pair{0.0, 0.0};
+            return std::pair{std::ceil(r.x) + 1, std::floor(r.x + r.w) - 1};
+        };
         paint_smooth(t, {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1},
                      [&](double px, double py) { return overlap(r.x, r.x + r.w, px) * overlap(r.y, r.y + r.h, py); },
-                     [src](double, double) { return src; });
+                     [src](double, double) { return src; }, interior, src);
         return;
     }
     const int y0 = clamp_int(first_at_or_after(r.y), t.y0, t.y1);
@@ -928,7 +955,14 @@ void Canvas::fill_round_rect(Rect r, double radius, Rgba c, double opacity) {
                                           std::min(std::max(qx, qy), 0.0) - rad;
                          return clamp01(0.5 - d);
                      },
-                     [src](double, double) { return src; });
+                     [src](double, double) { return src; },
+                     [&](double py) {
+                         // Deep inside: at least 1.5 from the edge, where the distance above is -1.5 or less.
+                         const double e = rad - 1.5, ay = std::abs(py - cy) - hy;
+                         if (ay > e) return std::pair{0.0, 0.0};
+                         return within(cx, hx + (ay > 0 ? std::sqrt(e * e - ay * ay) : e));
+                     },
+                     src);
         return;
     }
     const int y0 = clamp_int(first_at_or_after(r.y), t.y0, t.y1);
@@ -964,11 +998,17 @@ void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer
     const double r2 = radius * radius;
     if (smooth_) {
         const double small = std::min(1.0, 3.14159265358979323846 * r2);  // a dot smaller than a pixel
+        // A plain disc is wholly covered at 1.5 or more inside its edge.
+        auto interior = [&](double py) {
+            const double e = radius - 1.5, dy = py - centre.y;
+            if (!plain || small < 1 || e < 0 || std::abs(dy) > e) return std::pair{0.0, 0.0};
+            return within(centre.x, std::sqrt(e * e - dy * dy));
+        };
         paint_smooth(t, {centre.x - radius - 1, centre.y - radius - 1, centre.x + radius + 1, centre.y + radius + 1},
                      [&](double px, double py) {
                          return std::min(small, radius + 0.5 - std::hypot(px - centre.x, py - centre.y));
                      },
-                     colour);
+                     colour, interior, flat);
         return;
     }
     const auto [y0, y1] = rows_closed(centre.y - radius, centre.y + radius, t);

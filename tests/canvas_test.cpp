@@ -737,7 +737,7 @@ double random_scale(Rng& r) {
     return r.range(0, 3) ? s : -s;
 }
 
-enum class Scene { surface, whole, mirrored, between, scaled, part, quarter, turned };
+enum class Scene { surface, whole, mirrored, between, scaled, part, quarter, turned, smooth };
 
 // Every draw from the generator is its own statement: the order of a call's arguments is up to the
 // compiler, and the scenes must be the same under every compiler.
@@ -780,6 +780,30 @@ void draw_scene(Canvas& c, Rng& r, Scene kind) {
             o.scale_x = o.scale_y = r.range(0, 1) ? 1 : r.real(0.5, 2);
             c.draw_picture(p, 0, any, o);
             break;
+        case Scene::smooth: {  // soft-edged shapes, small and large, opaque and not
+            c.set_smooth_shapes(true);
+            const Rgba colour{r.byte(), r.byte(), r.byte(), uint8_t(r.range(0, 1) ? 255 : r.byte())};
+            const double opacity = r.range(0, 1) ? 1.0 : r.real(0, 1);
+            const Rect box{r.real(-20, 80), r.real(-15, 60), r.real(0, 70), r.real(0, 50)};
+            const double size = r.real(0, 35);
+            const Rgba outer{r.byte(), r.byte(), r.byte(), 255};
+            switch (r.range(0, 3)) {
+                case 0:
+                    c.fill_rect(box, colour, opacity);
+                    break;
+                case 1:
+                    c.fill_round_rect(box, size, colour, opacity);
+                    break;
+                case 2:
+                    c.fill_disc(any, size, colour, opacity);
+                    break;
+                default:
+                    c.fill_disc_shaded(any, size, colour, outer, opacity);
+                    break;
+            }
+            c.set_smooth_shapes(false);
+            break;
+        }
         case Scene::turned:  // any angle, as the rocking medal and the tilted cards are drawn
             o.rotation = r.real(-200, 200);
             o.scale_x = r.range(0, 1) ? 1 : random_scale(r);
@@ -807,6 +831,7 @@ TEST(CanvasExactness, RandomScenesKeepTheirPixels) {
         {Scene::mirrored, 6053701794639225271ull}, {Scene::between, 4494891130713819439ull},
         {Scene::scaled, 9673411284211699109ull},   {Scene::part, 9119292371706839501ull},
         {Scene::quarter, 14878118530229246418ull}, {Scene::turned, 17070201497346772374ull},
+        {Scene::smooth, 12549584593120247938ull},
     };
     for (const auto& [kind, hash] : expected) EXPECT_EQ(scene_hash(kind), hash) << "scene family " << int(kind);
 }
