@@ -142,7 +142,8 @@ BENCHMARK(QuizTimeOutFrame)->Name("Frame/quiz_time_out_message");
 void EveryScreen(benchmark::State& state) {
     const double copy = full_frame_copy_seconds();
     std::vector<std::string> names;
-    for (const tunas::ScreenDef& s : fresh_app()->game().screens()) names.push_back(s.name);
+    const auto probe = fresh_app();  // held: the loop reads its screens
+    for (const tunas::ScreenDef& s : probe->game().screens()) names.push_back(s.name);
     double worst = 0, sum = 0;
     std::string worst_name;
     for (auto _ : state) {
