@@ -55,18 +55,20 @@ class TwoApps {
     void both(const std::function<void(HeadlessApp&)>& f) { f(lazy_), f(whole_); }
 
   private:
+    // A plain loop over the pixels, and an assertion only where one fails: a frame has nearly a
+    // million of them.
     void check(const Surface& before) {
         const Surface& now = lazy_.game().frame();
         const Surface& want = whole_.game().frame();
         ASSERT_EQ(now.width(), want.width());
+        ASSERT_EQ(now.height(), want.height());
         const auto& changes = lazy_.game().frame_changes();
         for (int y = 0; y < now.height(); ++y)
             for (int x = 0; x < now.width(); ++x) {
-                ASSERT_EQ(now.at(x, y), want.at(x, y))
-                    << "frame " << lazy_.game().frame_number() << " at " << x << "," << y;
-                if (now.at(x, y) != before.at(x, y)) {
-                    ASSERT_TRUE(inside(changes, x, y)) << "unreported change at " << x << "," << y;
-                }
+                if (now.at(x, y) != want.at(x, y))
+                    FAIL() << "frame " << lazy_.game().frame_number() << " at " << x << "," << y;
+                if (now.at(x, y) != before.at(x, y) && !inside(changes, x, y))
+                    FAIL() << "unreported change at " << x << "," << y;
             }
     }
     HeadlessApp lazy_{default_assets_folder()};
