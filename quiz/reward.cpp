@@ -1,10 +1,17 @@
 #include "quiz/reward.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 #include "content/categories.h"
 #include "kit/app_state.h"
@@ -108,24 +115,127 @@ double swing(int k) {
     return k < 60 ? a : -a;
 }
 
+// The medal turned by `angle` about pos onto a clear screen-sized sheet, cut down to what it painted and
+// placed so that, drawn unturned at pos, every pixel lands where the turned medal put it. Only where a
+// picture turned about pos can reach is cleared, drawn on and looked at; the sheet is made once.
+Picture turned_about(const Picture& p, double angle, Vec2 pos, int w, int h, Surface& sheet) {
+    double reach = 0;
+    for (const Vec2 corner : {Vec2{0, 0}, Vec2{double(p.width()), 0}, Vec2{0, double(p.height())},
+                              Vec2{double(p.width()), double(p.height())}})
+        reach = std::max(reach, distance(corner, p.origin));
+    reach += 3;
+    const int ax = std::clamp(int(pos.x - reach), 0, w), bx = std::clamp(int(pos.x + reach) + 1, 0, w);
+    const int ay = std::clamp(int(pos.y - reach), 0, h), by = std::clamp(int(pos.y + reach) + 1, 0, h);
+    if (sheet.width() != w || sheet.height() != h) sheet = Surface(w, h);
+    for (int y = ay; y < by; ++y) std::fill(&sheet.at(ax, y), &sheet.at(ax, y) + (bx - ax), Pixel{0});
+    DrawOptions o;
+    o.rotation = angle;
+    Canvas(sheet).draw_picture(p, 0, pos, o);
+    int x0 = bx, y0 = by, x1 = ax, y1 = ay;
+    for (int y = ay; y < by; ++y) {
+        const Pixel* row = &sheet.at(0, y);
+        int a = ax, b = bx;
+        while (a < b && !row[a]) ++a;
+        if (a == b) continue;
+        while (!row[b - 1]) --b;
+        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
+    }
+    if (x0 >= x1) return {};
+    Surface cut(x1 - x0, y1 - y0);
+    for (int y = y0; y < y1; ++y) std::copy_n(&sheet.at(x0, y), x1 - x0, &cut.at(0, y - y0));
+    return Picture::single(std::move(cut), {pos.x - x0, pos.y - y0});
+}
+
+// The medal's poses turned ahead, in the order the swing first shows them, by a few threads that start
+// as the medal appears. Turning one costs several frames' worth of copying; on other threads the
+// frames stay light, and at 60 frames a second every pose is ready long before it is due. A pose the
+// swing reaches first is turned by the frame that needs it (or waited for, if a thread is on it), so the
+// pixels are the same whoever turns it.
+class PosesAhead {
+  public:
+    PosesAhead(const Picture& medal, Vec2 pos, int w, int h, std::vector<double> angles)
+        : medal_(medal), pos_(pos), w_(w), h_(h), angles_(std::move(angles)), made_(angles_.size()),
+          once_(angles_.size()) {}
+    ~PosesAhead() { stop(); }
+
+    void start(int threads) {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+        for (int t = 0; t < threads; ++t) {
+            try {
+                workers_.push_back(std::async(std::launch::async, [this] { work(); }));
+            } catch (const std::system_error&) {
+                break;  // no thread to be had: the frames turn what they need
+            }
+        }
+#else
+        (void)threads;  // the browser build has no threads: the frames turn what they need
+#endif
+    }
+    // Lets the threads finish the pose each is on and waits for them.
+    void stop() {
+        stopping_ = true;
+        for (auto& w : workers_) w.wait();
+        workers_.clear();
+    }
+    // The pose at this angle about pos, taken out once; nullopt if it is none of these.
+    std::optional<Picture> take(double angle, Vec2 pos, Surface& sheet) {
+        if (pos.x != pos_.x || pos.y != pos_.y) return std::nullopt;
+        const auto it = std::find(angles_.begin(), angles_.end(), angle);
+        if (it == angles_.end()) return std::nullopt;
+        const size_t i = size_t(it - angles_.begin());
+        make(i, sheet);
+        return std::move(made_[i]);
+    }
+
+  private:
+    void make(size_t i, Surface& sheet) {
+        std::call_once(once_[i], [&] { made_[i] = turned_about(medal_, angles_[i], pos_, w_, h_, sheet); });
+    }
+    void work() {
+        try {
+            Surface sheet;
+            for (size_t i; !stopping_ && (i = next_++) < angles_.size();) make(i, sheet);
+        } catch (...) {
+            // Out of memory, say: the frames turn the rest themselves.
+        }
+    }
+
+    const Picture medal_;  // a copy: the threads never reach into the game's pictures
+    const Vec2 pos_;
+    const int w_, h_;
+    const std::vector<double> angles_;
+    std::vector<Picture> made_;
+    std::vector<std::once_flag> once_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stopping_{false};
+    std::vector<std::future<void>> workers_;
+};
+
 // The medal of the result, rocking slowly from side to side, its pose changing every other frame.
-// Turning a picture costs several frames' worth of copying, so each of its 30 poses is turned once, the
-// first time it is shown, exactly as the turned medal would be drawn there, and only laid down after.
-// The poses go when the screen is left.
+// Each of its 30 poses is turned once, exactly as the turned medal would be drawn there, and only laid
+// down after. The poses go when the screen is left.
 class RewardMedal : public Entity {
   public:
     explicit RewardMedal(int rank) : rank_(rank) {}
+    ~RewardMedal() override { stop_ahead(); }
     void on_create(Game& g) override {
         const std::string name = "quiz/medal_" + std::to_string(rank_);
         if (g.picture(name).frames.empty()) g.define_picture(name, medal(kMedalColours[size_t(rank_ - 1)]));
         medal_ = &g.picture(name);
         picture = medal_;
+        std::vector<double> angles;
+        for (int k = 1; k < 120; k += 2)
+            if (std::find(angles.begin(), angles.end(), swing(k)) == angles.end()) angles.push_back(swing(k));
+        ahead_ = std::make_unique<PosesAhead>(*medal_, pos, g.frame().width(), g.frame().height(),
+                                              std::move(angles));
+        ahead_->start(g.helper_threads());
     }
     void on_frame(Game& g) override {
         frames_ = (frames_ + 1) % 120;
         picture = &pose(g, frames_ | 1);
     }
     void on_screen_end(Game& g) override {
+        stop_ahead();
         for (const std::string& name : made_) g.forget_picture(name);
         made_.clear();
         poses_.clear();
@@ -133,48 +243,24 @@ class RewardMedal : public Entity {
     }
 
   private:
+    void stop_ahead() {
+        if (ahead_) ahead_->stop();
+        ahead_.reset();
+    }
     const Picture& pose(Game& g, int k) {
         const std::array<double, 3> key{swing(k), pos.x, pos.y};
         if (auto it = poses_.find(key); it != poses_.end()) return *it->second;
         // A name of this medal's own, so that two medals never share their poses.
         std::string name = "quiz/medal@" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "#" +
                            std::to_string(poses_.size());
-        g.define_picture(name, turned(*medal_, key[0], g.frame().width(), g.frame().height()));
+        std::optional<Picture> ahead = ahead_ ? ahead_->take(key[0], pos, scratch_) : std::nullopt;
+        g.define_picture(name, ahead ? std::move(*ahead)
+                                     : turned_about(*medal_, key[0], pos, g.frame().width(),
+                                                    g.frame().height(), scratch_));
         const Picture& made = g.picture(name);
         poses_.emplace(key, &made);
         made_.push_back(std::move(name));
         return made;
-    }
-    // The medal turned about pos onto a clear screen, cut down to what it painted and placed so that,
-    // drawn unturned at pos, every pixel lands where the turned medal put it.
-    Picture turned(const Picture& p, double angle, int w, int h) {
-        // Only where a picture turned about pos can reach is cleared, drawn on and looked at; the
-        // screen-sized sheet it is drawn on is made once.
-        double reach = 0;
-        for (const Vec2 corner : {Vec2{0, 0}, Vec2{double(p.width()), 0}, Vec2{0, double(p.height())},
-                                  Vec2{double(p.width()), double(p.height())}})
-            reach = std::max(reach, distance(corner, p.origin));
-        reach += 3;
-        const int ax = std::clamp(int(pos.x - reach), 0, w), bx = std::clamp(int(pos.x + reach) + 1, 0, w);
-        const int ay = std::clamp(int(pos.y - reach), 0, h), by = std::clamp(int(pos.y + reach) + 1, 0, h);
-        if (scratch_.width() != w || scratch_.height() != h) scratch_ = Surface(w, h);
-        for (int y = ay; y < by; ++y) std::fill(&scratch_.at(ax, y), &scratch_.at(ax, y) + (bx - ax), Pixel{0});
-        DrawOptions o;
-        o.rotation = angle;
-        Canvas(scratch_).draw_picture(p, 0, pos, o);
-        int x0 = bx, y0 = by, x1 = ax, y1 = ay;
-        for (int y = ay; y < by; ++y) {
-            const Pixel* row = &scratch_.at(0, y);
-            int a = ax, b = bx;
-            while (a < b && !row[a]) ++a;
-            if (a == b) continue;
-            while (!row[b - 1]) --b;
-            x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
-        }
-        if (x0 >= x1) return {};
-        Surface cut(x1 - x0, y1 - y0);
-        for (int y = y0; y < y1; ++y) std::copy_n(&scratch_.at(x0, y), x1 - x0, &cut.at(0, y - y0));
-        return Picture::single(std::move(cut), {pos.x - x0, pos.y - y0});
     }
 
     int rank_;
@@ -183,6 +269,7 @@ class RewardMedal : public Entity {
     std::map<std::array<double, 3>, const Picture*> poses_;
     std::vector<std::string> made_;
     Surface scratch_;
+    std::unique_ptr<PosesAhead> ahead_;
 };
 
 std::string stars_kind(int rank) {

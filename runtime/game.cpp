@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <thread>
 
 #include "runtime/runtime.h"
 
@@ -577,8 +579,22 @@ std::string picture_file(std::string_view name) { return "pictures/" + std::stri
 
 // A screen's backdrop, say, is its largest picture and the last it needs, as its entities are made
 // first. (The browser build has no threads: its pictures are decoded when asked for.)
+int Game::helper_threads() const {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    if (const auto v = settings_.get("helper_threads")) {
+        int n = -1;
+        const auto [end, err] = std::from_chars(v->data(), v->data() + v->size(), n);
+        if (err == std::errc{} && end == v->data() + v->size() && n >= 0 && n <= 16) return n;
+    }
+    return int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+#else
+    return 0;
+#endif
+}
+
 void Game::decode_ahead(const std::string& name) {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    if (helper_threads() == 0) return;
     if (name.empty() || pictures_.contains(name) || decoding_.contains(name)) return;
     auto bytes = platform_.assets->read(picture_file(name));
     if (!bytes) return;

@@ -314,6 +314,10 @@ public:
     AdsSdk& ads() { return *ads_; }
     Device& device() { return *device_; }
     const Settings& settings() const { return settings_; }
+    // How many threads may work ahead of the frames (pictures decoded, the reward medal's poses turned):
+    // the "helper_threads" setting, a whole number from 0 to 16, else half the cores up to four; none in
+    // a build without threads. With none, the frames do that work as they need it.
+    int helper_threads() const;
     // For set-up before the app starts, such as the headless runner's launch parameters.
     Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);

@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "content/categories.h"
@@ -576,6 +578,39 @@ TEST(RewardScreens, TheCloseButtonStartsTheLastQuizAgain) {
             EXPECT_EQ(app.game().call_count("go_to_screen"), 0);
         }
     }
+}
+
+// The medal's poses are turned ahead on other threads, and a pose not ready when due is turned by the
+// frame itself: an app with no threads to spare (its frames turn every pose, as in the browser) and one
+// whose threads were given a moment to turn them all show the same pixels frame after frame, through a
+// whole swing.
+TEST(RewardScreens, TheRockingMedalLooksTheSameWhoeverTurnedItsPoses) {
+    Settings no_threads;
+    no_threads.values["helper_threads"] = "0";
+    HeadlessApp at_once(default_assets_folder(), no_threads), later(default_assets_folder());
+    later.start("rm_hadiah_huruf_2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    at_once.start("rm_hadiah_huruf_2");
+    for (int frame = 0; frame < 125; ++frame) {
+        at_once.frames(1);
+        later.frames(1);
+        const Surface& a = at_once.game().frame();
+        const Surface& b = later.game().frame();
+        ASSERT_EQ(a.width(), b.width());
+        ASSERT_EQ(a.height(), b.height());
+        const size_t n = size_t(a.width()) * size_t(a.height());
+        if (!std::equal(a.data(), a.data() + n, b.data())) {
+            const size_t at = size_t(std::mismatch(a.data(), a.data() + n, b.data()).first - a.data());
+            FAIL() << "frame " << frame << " differs at " << at % size_t(a.width()) << ","
+                   << at / size_t(a.width());
+        }
+    }
+    // Left while its poses are still being turned, and opened again: the threads stop with the screen.
+    for (int i = 0; i < 3; ++i) {
+        later.game().go_to_screen(i % 2 ? "rm_main" : "rm_hadiah_huruf_2");
+        later.frames(1);
+    }
+    EXPECT_EQ(later.game().screen_name(), "rm_hadiah_huruf_2");
 }
 
 }  // namespace

@@ -400,3 +400,25 @@ TEST(RandomStreams, RangeStaysInBoundsAndRepeatsForASeed) {
 
 }  // namespace
 }  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// A packager may turn the helper threads off or choose how many; anything else leaves the default.
+TEST(HelperThreads, AWholeNumberFrom0To16ElseTheDefault) {
+    const int fallback = Game{Platform{}}.helper_threads();
+    EXPECT_GE(fallback, 1);
+    EXPECT_LE(fallback, 4);
+    const std::pair<const char*, int> cases[] = {{"0", 0},         {"3", 3},         {"16", 16},
+                                                 {"17", fallback}, {"-1", fallback}, {"2.5", fallback},
+                                                 {"", fallback},   {" 2", fallback}, {"many", fallback},
+                                                 {"99999999999999999999", fallback}};
+    for (const auto& [value, want] : cases) {
+        Platform p;
+        p.settings.values["helper_threads"] = value;
+        EXPECT_EQ(Game{p}.helper_threads(), want) << '"' << value << '"';
+    }
+}
+
+}  // namespace
+}  // namespace tunas
