@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -10,6 +11,7 @@
 #include "content/quiz.h"
 #include "content/songs.h"
 #include "headless/headless_app.h"
+#include "runtime/image_file.h"
 
 namespace tunas {
 namespace {
@@ -108,6 +110,29 @@ TEST_F(Assets, NoTwoCardsOfACategoryLookAlike) {
                 << c.kind << " looks like another card of " << set.category;
         }
     }
+}
+
+// The app's own pictures, nearly all with a palette, decode through the quick path exactly as through
+// the general decoder.
+TEST_F(Assets, EveryPictureDecodesAsTheGeneralDecoderDecodesIt) {
+    namespace fs = std::filesystem;
+    int pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(default_assets_folder()) / "pictures")) {
+        if (entry.path().extension() != ".png") continue;
+        SCOPED_TRACE(entry.path().string());
+        const std::string name = fs::relative(entry.path(), default_assets_folder()).generic_string();
+        const auto bytes = files_.read(name);
+        ASSERT_TRUE(bytes);
+        const auto quick = decode_image(*bytes), general = decode_image_generally(*bytes);
+        ASSERT_TRUE(quick);
+        ASSERT_TRUE(general);
+        ASSERT_EQ(quick->width(), general->width());
+        ASSERT_EQ(quick->height(), general->height());
+        const size_t n = size_t(quick->width()) * size_t(quick->height());
+        ASSERT_TRUE(std::equal(quick->data(), quick->data() + n, general->data()));
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 250);
 }
 
 TEST_F(Assets, TheWholeSetStaysUnderEightMegabytes) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -680,6 +682,147 @@ TEST(CanvasImages, DecodeRejectsBrokenData) {
     };
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_FALSE(decode_image(cases[i])) << "case " << i;
     EXPECT_TRUE(decode_image(png));
+}
+
+// A PNG with a palette, written here byte by byte: its rows filtered as asked and its image data
+// stored uncompressed, so that every filter and bit depth the decoder reads can be tried.
+struct PalettePng {
+    int width = 0, height = 0, depth = 8;
+    std::vector<Rgba> palette;   // with alpha: a tRNS chunk carries the alphas up to the last below 255
+    std::vector<uint8_t> index;  // width * height palette indices
+    std::vector<uint8_t> filters;  // one per row (0 to 4), cycled
+
+    static void be32(std::vector<uint8_t>& out, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+    }
+    static void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+        be32(out, uint32_t(body.size()));
+        std::vector<uint8_t> typed(type, type + 4);
+        typed.insert(typed.end(), body.begin(), body.end());
+        uint32_t crc = 0xffffffffu;  // the chunk's CRC-32, over its type and body
+        for (uint8_t b : typed) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k) crc = crc >> 1 ^ (0xedb88320u & (0u - (crc & 1)));
+        }
+        out.insert(out.end(), typed.begin(), typed.end());
+        be32(out, ~crc);
+    }
+    static uint8_t paeth(int a, int b, int c) {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+    }
+    std::vector<uint8_t> bytes() const {
+        const size_t stride = (size_t(width) * size_t(depth) + 7) / 8;
+        std::vector<uint8_t> raw, prior(stride, 0);
+        for (int y = 0; y < height; ++y) {
+            std::vector<uint8_t> row(stride, 0);
+            for (int x = 0; x < width; ++x) {
+                const int per = 8 / depth;
+                row[size_t(x / per)] |= uint8_t(index[size_t(y * width + x)] << (8 - depth * (x % per + 1)));
+            }
+            const uint8_t f = filters.empty() ? 0 : filters[size_t(y) % filters.size()];
+            raw.push_back(f);
+            for (size_t i = 0; i < stride; ++i) {
+                const int a = i ? row[i - 1] : 0, b = prior[i], c = i ? prior[i - 1] : 0;
+                const int predicted = f == 1 ? a : f == 2 ? b : f == 3 ? (a + b) / 2 : f == 4 ? paeth(a, b, c) : 0;
+                raw.push_back(uint8_t(row[i] - predicted));
+            }
+            prior = row;
+        }
+        std::vector<uint8_t> z{0x78, 0x01};  // zlib, stored blocks
+        for (size_t at = 0; at < raw.size() || at == 0;) {
+            const size_t n = std::min<size_t>(raw.size() - at, 65535);
+            z.push_back(at + n == raw.size() ? 1 : 0);
+            z.push_back(uint8_t(n)), z.push_back(uint8_t(n >> 8));
+            z.push_back(uint8_t(~n)), z.push_back(uint8_t(~n >> 8));
+            z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+            at += n;
+            if (n == 0) break;
+        }
+        uint32_t s1 = 1, s2 = 0;  // Adler-32
+        for (uint8_t b : raw) s1 = (s1 + b) % 65521, s2 = (s2 + s1) % 65521;
+        be32(z, s2 << 16 | s1);
+        std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        std::vector<uint8_t> header;
+        be32(header, uint32_t(width)), be32(header, uint32_t(height));
+        header.insert(header.end(), {uint8_t(depth), 3, 0, 0, 0});
+        chunk(out, "IHDR", header);
+        std::vector<uint8_t> plte, trns;
+        for (const Rgba& c : palette) plte.insert(plte.end(), {c.r, c.g, c.b});
+        for (size_t i = 0; i < palette.size(); ++i)
+            if (palette[i].a != 255) trns.resize(i + 1, 255), trns[i] = palette[i].a;
+        chunk(out, "PLTE", plte);
+        if (!trns.empty()) chunk(out, "tRNS", trns);
+        chunk(out, "IDAT", z);
+        chunk(out, "IEND", {});
+        return out;
+    }
+};
+
+// Pictures with a palette are decoded by a path of their own: every bit depth, every row filter (in
+// turn, from row to row), odd widths and partial alphas give the pixels the general decoder gives, and
+// the colours the indices name.
+TEST(CanvasImages, PalettePicturesDecodeAsTheGeneralDecoderDoes) {
+    for (int depth : {1, 2, 4, 8}) {
+        for (int width : {1, 7, 13, 64}) {
+            SCOPED_TRACE("depth " + std::to_string(depth) + ", width " + std::to_string(width));
+            PalettePng png{width, 11, depth};
+            const int colours = 1 << depth;
+            for (int i = 0; i < colours; ++i)
+                png.palette.push_back({uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 91),
+                                       uint8_t(i % 4 == 1 ? 0 : i % 4 == 2 ? 128 : 255)});
+            for (int i = 0; i < width * 11; ++i) png.index.push_back(uint8_t((i * 7 + i / width) % colours));
+            png.filters = {0, 1, 2, 3, 4, 4, 3, 2, 1};
+            const std::vector<uint8_t> bytes = png.bytes();
+            const auto quick = decode_image(bytes);
+            const auto general = decode_image_generally(bytes);
+            ASSERT_TRUE(quick);
+            ASSERT_TRUE(general);
+            ASSERT_EQ(quick->width(), width);
+            ASSERT_EQ(quick->height(), 11);
+            for (int i = 0; i < width * 11; ++i) {
+                ASSERT_EQ(quick->data()[i], general->data()[i]) << "pixel " << i;
+                ASSERT_EQ(quick->data()[i], premultiply(png.palette[png.index[size_t(i)]])) << "pixel " << i;
+            }
+        }
+    }
+}
+
+// Odd palette files: each gets the general decoder's answer, or, for an index past the palette's end
+// (which the general decoder reads from memory it never filled), a clear pixel.
+TEST(CanvasImages, OddPaletteFilesAreDecodedSafely) {
+    PalettePng good{5, 3, 8, {{10, 20, 30, 255}, {40, 50, 60, 255}}, std::vector<uint8_t>(15, 1), {2}};
+    const std::vector<uint8_t> bytes = good.bytes();
+    auto patched = [&](size_t at, uint8_t v) {
+        std::vector<uint8_t> b = bytes;
+        b[at] = v;
+        return b;
+    };
+    constexpr size_t kDepth = 24, kInterlace = 28, kFirstFilter = 33 + 12 + 6 + 8 + 2 + 5;
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases{
+        {"cut short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 30)},
+        {"bit depth 3", patched(kDepth, 3)},
+        {"bit depth 16", patched(kDepth, 16)},
+        {"interlaced", patched(kInterlace, 1)},
+        {"row filter 5", patched(kFirstFilter, 5)},
+        {"no end", std::vector<uint8_t>(bytes.begin(), bytes.end() - 12)},
+    };
+    for (const auto& [what, b] : cases) {
+        SCOPED_TRACE(what);
+        const auto quick = decode_image(b), general = decode_image_generally(b);
+        EXPECT_EQ(b[kFirstFilter], what == std::string("row filter 5") ? 5 : 2);
+        ASSERT_EQ(bool(quick), bool(general));
+        if (quick) {
+            ASSERT_EQ(quick->width(), general->width());
+            EXPECT_TRUE(std::equal(quick->data(), quick->data() + quick->width() * quick->height(), general->data()));
+        }
+    }
+    PalettePng past_the_end = good;
+    past_the_end.index[7] = 200;
+    const auto decoded = decode_image(past_the_end.bytes());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->at(2, 1), 0u);
+    EXPECT_EQ(decoded->at(3, 1), premultiply({40, 50, 60, 255}));
 }
 
 // ---- Exactness of the fast paths ---------------------------------------------------------------------
