@@ -44,12 +44,23 @@ void Game::start(std::string_view screen) {
     if (current_ != kNoScreen || screens_.empty()) return;  // the app starts once
     const ScreenDef* s = find_screen(screen);
     if (!s) s = &screens_.front();
-    screen_surface_ = Surface(s->width, s->height, premultiply(s->backdrop));
+    const int w = s->width, h = s->height;
+    const Pixel fill = premultiply(s->backdrop);
+    try {
+        if (helper_threads() > 0) frame_ahead_ = std::async(std::launch::async, [=] { return Surface(w, h, fill); });
+    } catch (const std::system_error&) {
+    }
+    if (!frame_ahead_.valid()) screen_surface_ = Surface(w, h, fill);
     record_call("screen", s->name);
     open_screen(size_t(s - screens_.data()));
 }
 
 // ---- The frame
+
+Surface& Game::frame_surface() const {
+    if (frame_ahead_.valid()) screen_surface_ = frame_ahead_.get();
+    return screen_surface_;
+}
 
 template <class F>
 void Game::each(F f) {
@@ -472,22 +483,34 @@ const Picture& Game::message_picture() {
 
 void Game::draw_messages(Canvas& c) {
     if (messages_.empty()) return;
-    c.fill_rect({0, 0, double(screen_surface_.width()), double(screen_surface_.height())}, {0, 0, 0, 255},
+    c.fill_rect({0, 0, double(frame_surface().width()), double(frame_surface().height())}, {0, 0, 0, 255},
                 0.35);
     c.draw_picture(message_picture(), 0, {kMessagePanel.x, kMessagePanel.y});
 }
 
+namespace {
+
+bool all_opaque(const Surface& s) {
+    // A row at a time, each row's alphas gathered without a branch (the loop vectorises).
+    for (int y = 0; y < s.height(); ++y) {
+        const Pixel* px = s.data() + size_t(y) * size_t(s.width());
+        Pixel all = 0xffffffffu;
+        for (int x = 0; x < s.width(); ++x) all &= px[x];
+        if (all >> 24 != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Whether a backdrop covers the whole screen with opaque pixels, so the frame need not be cleared first.
+// (A backdrop decoded ahead was looked at on the thread that decoded it.)
 bool Game::covers_screen(const Picture& p) {
     if (p.frames.empty()) return false;
     const Surface& s = p.frames[0];
-    if (s.width() < screen_surface_.width() || s.height() < screen_surface_.height()) return false;
+    if (s.width() < frame_surface().width() || s.height() < frame_surface().height()) return false;
     auto [it, fresh] = opaque_backdrops_.try_emplace(&s, true);
-    if (fresh) {
-        const Pixel* px = s.data();
-        for (size_t i = 0, n = size_t(s.width()) * size_t(s.height()); i < n && it->second; ++i)
-            it->second = px[i] >> 24 == 255;
-    }
+    if (fresh) it->second = all_opaque(s);
     return it->second;
 }
 
@@ -500,7 +523,7 @@ PixelRect Game::opaque_core(const Surface& s) {
 
 void Game::draw() {
     next_.clear();
-    Canvas c(screen_surface_, next_);
+    Canvas c(frame_surface(), next_);
     texts_.clear();
     c.record_texts(&texts_);
     auto list = entities();
@@ -537,10 +560,10 @@ void Game::show_drawing() {
     std::swap(painted, painted_);
     if (!whole && painted.empty() && next_.same_calls(shown_)) return;
     if (whole) {
-        if (!next_.ended()) next_.draw(screen_surface_);  // an ended list is on the frame already
-        changes_ = {{0, 0, screen_surface_.width(), screen_surface_.height()}};
+        if (!next_.ended()) next_.draw(frame_surface());  // an ended list is on the frame already
+        changes_ = {{0, 0, frame_surface().width(), frame_surface().height()}};
     } else {
-        changes_ = next_.draw_changes(screen_surface_, shown_, painted);
+        changes_ = next_.draw_changes(frame_surface(), shown_, painted);
     }
     std::swap(shown_, next_);
 }
@@ -600,7 +623,11 @@ void Game::decode_ahead(const std::string& name) {
     if (!bytes) return;
     try {
         decoding_.emplace(
-            name, std::async(std::launch::async, [b = std::move(*bytes)] { return decode_image(b); }));
+            name, std::async(std::launch::async, [b = std::move(*bytes)] {
+                DecodedAhead d{decode_image(b)};
+                d.opaque = d.surface && all_opaque(*d.surface);
+                return d;
+            }));
     } catch (const std::system_error&) {
         // No thread to be had: the picture is decoded when first asked for.
     }
@@ -616,8 +643,11 @@ const Picture& Game::picture(std::string_view name) {
     if (first) it = pictures_.emplace(std::string(name), Picture{}).first;
     lasting_stale_ = true;
     std::optional<Surface> decoded;
+    std::optional<bool> opaque;
     if (auto ahead = decoding_.find(name); ahead != decoding_.end()) {
-        decoded = ahead->second.get();
+        DecodedAhead d = ahead->second.get();
+        decoded = std::move(d.surface);
+        if (decoded) opaque = d.opaque;
         decoding_.erase(ahead);
     } else if (auto bytes = platform_.assets->read(picture_file(name))) {
         decoded = decode_image(*bytes);
@@ -632,6 +662,7 @@ const Picture& Game::picture(std::string_view name) {
         redraw_all_ = true;
     }
     it->second = std::move(p);
+    if (opaque && !it->second.frames.empty()) opaque_backdrops_[&it->second.frames[0]] = *opaque;
     return it->second;
 }
 

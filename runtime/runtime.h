@@ -247,7 +247,7 @@ public:
     bool waiting_for_assets() const { return (request_ || opening_request_) && platform_.assets->arriving(); }
     int64_t frame_number() const { return frame_; }
     // The last frame drawn.
-    const Surface& frame() const { return screen_surface_; }
+    const Surface& frame() const { return frame_surface(); }
     // The texts drawn on the screen in the last frame drawn, in drawing order.
     const std::vector<DrawnText>& texts() const { return texts_; }
     // Where the last step changed the frame, in pixels; empty when it looks as before, so a backend need
@@ -429,7 +429,11 @@ private:
     std::vector<std::string> messages_;
     Picture message_picture_;  // the first message's box, drawn once
     std::string message_picture_text_;
-    Surface screen_surface_;
+    // The frame, made on a helper thread while the first screen's entities are made (it is fresh
+    // memory, some four megabytes that the system hands over page by page), and taken when first used.
+    Surface& frame_surface() const;
+    mutable Surface screen_surface_;
+    mutable std::future<Surface> frame_ahead_;
     std::vector<DrawnText> texts_;
     DrawList shown_{[this](const void* p) { return lasts(p); },  // the calls that drew the frame as it stands
                     [this](const Surface& s) { return opaque_core(s); }};
@@ -439,7 +443,12 @@ private:
     std::unordered_set<const void*> lasting_;  // the pictures, surfaces and fonts the game holds
     bool lasting_stale_ = true;
     std::map<std::string, Picture, std::less<>> pictures_;
-    std::map<std::string, std::future<std::optional<Surface>>, std::less<>> decoding_;  // until asked for
+    // A picture decoded ahead, and whether every one of its pixels is opaque (worked out on the same thread).
+    struct DecodedAhead {
+        std::optional<Surface> surface;
+        bool opaque = false;
+    };
+    std::map<std::string, std::future<DecodedAhead>, std::less<>> decoding_;  // until asked for
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
     std::set<std::string, std::less<>> awaited_pictures_, awaited_fonts_;  // not found while arriving
     std::string message_font_;
