@@ -1,6 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "headless/headless_app.h"
 
 #include "runtime/mixer.h"
 
@@ -24,5 +29,24 @@ void BM_MixerAdvanceFrame(benchmark::State& state) {
     state.SetLabel(output ? "16 voices mixed" : "16 voices, output off");
 }
 BENCHMARK(BM_MixerAdvanceFrame)->Arg(1)->Arg(0);
+
+std::vector<uint8_t> song_bytes() {
+    std::ifstream f(std::string(tunas::default_assets_folder()) + "/sounds/bilakuingat.ogg", std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// The longest song, from its bytes to a clip ready to play: decoded whole, or opened to be decoded as it
+// plays (its first half second at once), as the app does.
+void SongStart(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = song_bytes();
+    const bool streamed = state.range(0) != 0;
+    for (auto _ : state) {
+        auto clip = streamed ? tunas::open_clip(bytes) : tunas::decode_clip(bytes);
+        if (!clip) state.SkipWithError("no song");
+        benchmark::DoNotOptimize(clip);
+    }
+    state.SetLabel(streamed ? "opened, decoded as it plays" : "decoded whole");
+}
+BENCHMARK(SongStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
