@@ -47,8 +47,10 @@ void Game::start(std::string_view screen) {
     const int w = s->width, h = s->height;
     const Pixel fill = premultiply(s->backdrop);
     try {
-        if (helper_threads() > 0) frame_ahead_ = std::async(std::launch::async, [=] { return Surface(w, h, fill); });
+        if (helper_threads() > 0)
+            frame_ahead_ = std::async(std::launch::async, [=] { return Surface(w, h, fill); });
     } catch (const std::system_error&) {
+        // No thread to be had: the frame is made here.
     }
     if (!frame_ahead_.valid()) screen_surface_ = Surface(w, h, fill);
     record_call("screen", s->name);
@@ -600,8 +602,6 @@ std::string picture_file(std::string_view name) { return "pictures/" + std::stri
 
 }  // namespace
 
-// A screen's backdrop, say, is its largest picture and the last it needs, as its entities are made
-// first. (The browser build has no threads: its pictures are decoded when asked for.)
 int Game::helper_threads() const {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     if (const auto v = settings_.get("helper_threads")) {
@@ -615,6 +615,8 @@ int Game::helper_threads() const {
 #endif
 }
 
+// A screen's backdrop, say, is its largest picture and the last it needs, as its entities are made
+// first. (The browser build has no threads: its pictures are decoded when asked for.)
 void Game::decode_ahead(const std::string& name) {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     if (helper_threads() == 0) return;
