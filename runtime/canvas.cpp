@@ -796,6 +796,9 @@ Rgba unpremultiply(Pixel p) {
 Surface::Surface(int width, int height, Pixel fill)
     : w_(std::max(width, 0)), h_(std::max(height, 0)), px_(size_t(w_) * size_t(h_), fill) {}
 
+Surface::Surface(int width, int height, Unfilled)
+    : w_(std::max(width, 0)), h_(std::max(height, 0)), px_(size_t(w_) * size_t(h_)) {}
+
 Rgba Surface::colour_at(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
     return unpremultiply(at(x, y));

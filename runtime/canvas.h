@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/geometry.h"
@@ -17,6 +19,27 @@
 namespace tunas {
 
 class DrawList;
+
+// An allocator that leaves an element unwritten where no value is given, for a vector whose every
+// element is about to be written.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <class U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
 
 // A packed premultiplied pixel: r | g << 8 | b << 16 | a << 24, so the bytes in memory read R, G, B, A.
 using Pixel = uint32_t;
@@ -38,6 +61,10 @@ class Surface {
 public:
     Surface() = default;
     Surface(int width, int height, Pixel fill = 0);
+    struct Unfilled {};
+    // Its pixels left unwritten, for a decoder that writes every one of them: a picture-sized buffer
+    // is not written twice.
+    Surface(int width, int height, Unfilled);
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -53,7 +80,7 @@ public:
 private:
     int w_ = 0;
     int h_ = 0;
-    std::vector<Pixel> px_;
+    std::vector<Pixel, UnfilledAllocator<Pixel>> px_;
 };
 
 // A picture: one or more frames of one size, and the origin (in picture pixels) that stands at an

@@ -161,7 +161,7 @@ std::optional<Surface> decode_palette_png(std::span<const uint8_t> b, int max_si
     const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(raw.get()), int(raw_size),
                                             reinterpret_cast<const char*>(data.data()), int(data.size()));
     if (got < 0 || size_t(got) != raw_size) return std::nullopt;
-    Surface out{int(w), int(h)};
+    Surface out(int(w), int(h), Surface::Unfilled{});
     const std::vector<uint8_t> zeros(stride, 0);
     const uint8_t* up = zeros.data();
     const int per_byte = 8 / depth;
@@ -206,7 +206,7 @@ std::optional<Surface> decode_image_generally(std::span<const uint8_t> bytes, in
     if (!rgba) return std::nullopt;
     std::optional<Surface> out;
     if (w > 0 && h > 0 && w <= max_side && h <= max_side) {
-        out.emplace(w, h);
+        out.emplace(w, h, Surface::Unfilled{});
         Pixel* px = out->data();
         // The decoder's bytes, red to alpha, are already the surface's pixels on a little-endian machine
         // wherever a pixel is wholly opaque, as most pixels of a picture are: they are copied whole, and

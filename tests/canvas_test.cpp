@@ -766,7 +766,8 @@ TEST(CanvasImages, PalettePicturesDecodeAsTheGeneralDecoderDoes) {
     for (int depth : {1, 2, 4, 8}) {
         for (int width : {1, 7, 13, 64}) {
             SCOPED_TRACE("depth " + std::to_string(depth) + ", width " + std::to_string(width));
-            PalettePng png{width, 11, depth};
+            PalettePng png;
+            png.width = width, png.height = 11, png.depth = depth;
             const int colours = 1 << depth;
             for (int i = 0; i < colours; ++i)
                 png.palette.push_back({uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 91),
