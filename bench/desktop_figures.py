@@ -35,6 +35,12 @@ x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.
                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XPending.argtypes = [ctypes.c_void_p]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+MAP_NOTIFY = 19
 
 
 class XImage(ctypes.Structure):
@@ -79,6 +85,18 @@ class Xvfb:
         if not self.display:
             raise RuntimeError(f"Xvfb {self.name} did not start")
         self.root = x11.XDefaultRootWindow(self.display)
+        x11.XSelectInput(self.display, self.root, SUBSTRUCTURE_NOTIFY_MASK)
+        x11.XFlush(self.display)
+        self.event = ctypes.create_string_buffer(192)  # an XEvent
+
+    def mapped(self):
+        """Whether a window has been mapped yet: the events already here are read, nothing is asked of
+        the server, which is left to the program while it starts."""
+        while x11.XPending(self.display):
+            x11.XNextEvent(self.display, self.event)
+            if ctypes.c_int.from_buffer(self.event).value == MAP_NOTIFY:
+                return True
+        return False
 
     def drawn(self):
         """Whether anything but black shows in the middle of the display."""
@@ -107,12 +125,16 @@ def measure(program, idle_seconds):
         start = time.monotonic()
         proc = subprocess.Popen(program["command"], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
+        # Nothing can show before a window is mapped, so the screen is read only from then on: reading it
+        # keeps the X server busy, and the program starting needs that server too.
         first = None
+        mapped = False
         while time.monotonic() - start < 20 and proc.poll() is None:
-            if xvfb.drawn():
+            mapped = mapped or xvfb.mapped()
+            if mapped and xvfb.drawn():
                 first = time.monotonic() - start
                 break
-            time.sleep(0.001)
+            time.sleep(0.0005 if not mapped else 0.001)
         if first is None:
             raise RuntimeError(f"{program['name']} drew nothing")
         time.sleep(program["settle"])
