@@ -154,7 +154,12 @@ Picture turned_about(const Picture& p, double angle, Vec2 pos, int w, int h, Sur
 class PosesAhead {
   public:
     PosesAhead(const Picture& medal, Vec2 pos, int w, int h, std::vector<double> angles)
-        : medal_(medal), pos_(pos), w_(w), h_(h), angles_(std::move(angles)), made_(angles_.size()),
+        : medal_(medal),
+          pos_(pos),
+          w_(w),
+          h_(h),
+          angles_(std::move(angles)),
+          made_(angles_.size()),
           once_(angles_.size()) {}
     ~PosesAhead() { stop(); }
 

@@ -81,7 +81,8 @@ uint8_t paeth(int a, int b, int c) {
 // as it was decoded (zeros above the first row). False for a filter PNG does not have.
 bool unfilter_row(uint8_t filter, uint8_t* row, const uint8_t* up, size_t n) {
     switch (filter) {
-        case 0: return true;
+        case 0:
+            return true;
         case 1:
             for (size_t i = 1; i < n; ++i) row[i] = uint8_t(row[i] + row[i - 1]);
             return true;
@@ -96,7 +97,8 @@ bool unfilter_row(uint8_t filter, uint8_t* row, const uint8_t* up, size_t n) {
             if (n) row[0] = uint8_t(row[0] + up[0]);
             for (size_t i = 1; i < n; ++i) row[i] = uint8_t(row[i] + paeth(row[i - 1], up[i], up[i - 1]));
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -132,9 +134,11 @@ std::optional<Surface> decode_palette_png(std::span<const uint8_t> b, int max_si
             if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return std::nullopt;
             if (w == 0 || h == 0 || w > uint32_t(max_side) || h > uint32_t(max_side)) return std::nullopt;
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
-            if (have_palette || !data.empty() || length == 0 || length % 3 || length > 768) return std::nullopt;
+            if (have_palette || !data.empty() || length == 0 || length % 3 || length > 768)
+                return std::nullopt;
             entries = length / 3;
-            for (size_t i = 0; i < entries; ++i) colours[i] = {body[3 * i], body[3 * i + 1], body[3 * i + 2], 255};
+            for (size_t i = 0; i < entries; ++i)
+                colours[i] = {body[3 * i], body[3 * i + 1], body[3 * i + 2], 255};
             have_palette = true;
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
             if (!have_palette || have_alpha || !data.empty() || length > entries) return std::nullopt;
@@ -151,7 +155,8 @@ std::optional<Surface> decode_palette_png(std::span<const uint8_t> b, int max_si
         at += 12 + size_t(length);
     }
     if (data.empty() || data.size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
-    for (size_t i = 0; i < entries; ++i) palette[i] = pixel_of(colours[i].r, colours[i].g, colours[i].b, colours[i].a);
+    for (size_t i = 0; i < entries; ++i)
+        palette[i] = pixel_of(colours[i].r, colours[i].g, colours[i].b, colours[i].a);
     // Indices past the palette's end show nothing.
     const size_t stride = (size_t(w) * size_t(depth) + 7) / 8;
     const size_t raw_size = (stride + 1) * size_t(h);

@@ -688,8 +688,8 @@ TEST(CanvasImages, DecodeRejectsBrokenData) {
 // stored uncompressed, so that every filter and bit depth the decoder reads can be tried.
 struct PalettePng {
     int width = 0, height = 0, depth = 8;
-    std::vector<Rgba> palette;   // with alpha: a tRNS chunk carries the alphas up to the last below 255
-    std::vector<uint8_t> index;  // width * height palette indices
+    std::vector<Rgba> palette;     // with alpha: a tRNS chunk carries the alphas up to the last below 255
+    std::vector<uint8_t> index;    // width * height palette indices
     std::vector<uint8_t> filters;  // one per row (0 to 4), cycled
 
     static void be32(std::vector<uint8_t>& out, uint32_t v) {
@@ -724,7 +724,11 @@ struct PalettePng {
             raw.push_back(f);
             for (size_t i = 0; i < stride; ++i) {
                 const int a = i ? row[i - 1] : 0, b = prior[i], c = i ? prior[i - 1] : 0;
-                const int predicted = f == 1 ? a : f == 2 ? b : f == 3 ? (a + b) / 2 : f == 4 ? paeth(a, b, c) : 0;
+                const int predicted = f == 1   ? a
+                                      : f == 2 ? b
+                                      : f == 3 ? (a + b) / 2
+                                      : f == 4 ? paeth(a, b, c)
+                                               : 0;
                 raw.push_back(uint8_t(row[i] - predicted));
             }
             prior = row;
@@ -771,7 +775,9 @@ TEST(CanvasImages, PalettePicturesDecodeAsTheGeneralDecoderDoes) {
             const int colours = 1 << depth;
             for (int i = 0; i < colours; ++i)
                 png.palette.push_back({uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 91),
-                                       uint8_t(i % 4 == 1 ? 0 : i % 4 == 2 ? 128 : 255)});
+                                       uint8_t(i % 4 == 1   ? 0
+                                               : i % 4 == 2 ? 128
+                                                            : 255)});
             for (int i = 0; i < width * 11; ++i) png.index.push_back(uint8_t((i * 7 + i / width) % colours));
             png.filters = {0, 1, 2, 3, 4, 4, 3, 2, 1};
             const std::vector<uint8_t> bytes = png.bytes();
@@ -815,7 +821,8 @@ TEST(CanvasImages, OddPaletteFilesAreDecodedSafely) {
         ASSERT_EQ(bool(quick), bool(general));
         if (quick) {
             ASSERT_EQ(quick->width(), general->width());
-            EXPECT_TRUE(std::equal(quick->data(), quick->data() + quick->width() * quick->height(), general->data()));
+            EXPECT_TRUE(
+                std::equal(quick->data(), quick->data() + quick->width() * quick->height(), general->data()));
         }
     }
     PalettePng past_the_end = good;
