@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "content/categories.h"
@@ -163,18 +162,13 @@ class PosesAhead {
           once_(angles_.size()) {}
     ~PosesAhead() { stop(); }
 
+    // Without threads (the browser build has none), the frames turn what they need.
     void start(int threads) {
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
         for (int t = 0; t < threads; ++t) {
-            try {
-                workers_.push_back(std::async(std::launch::async, [this] { work(); }));
-            } catch (const std::system_error&) {
-                break;  // no thread to be had: the frames turn what they need
-            }
+            auto worker = on_helper_thread([this] { work(); });
+            if (!worker.valid()) break;
+            workers_.push_back(std::move(worker));
         }
-#else
-        (void)threads;  // the browser build has no threads: the frames turn what they need
-#endif
     }
     // Lets the threads finish the pose each is on and waits for them.
     void stop() {

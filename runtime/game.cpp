@@ -46,12 +46,7 @@ void Game::start(std::string_view screen) {
     if (!s) s = &screens_.front();
     const int w = s->width, h = s->height;
     const Pixel fill = premultiply(s->backdrop);
-    try {
-        if (helper_threads() > 0)
-            frame_ahead_ = std::async(std::launch::async, [=] { return Surface(w, h, fill); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the frame is made here.
-    }
+    if (helper_threads() > 0) frame_ahead_ = on_helper_thread([=] { return Surface(w, h, fill); });
     if (!frame_ahead_.valid()) screen_surface_ = Surface(w, h, fill);
     record_call("screen", s->name);
     open_screen(size_t(s - screens_.data()));
@@ -618,24 +613,16 @@ int Game::helper_threads() const {
 // A screen's backdrop, say, is its largest picture and the last it needs, as its entities are made
 // first. (The browser build has no threads: its pictures are decoded when asked for.)
 void Game::decode_ahead(const std::string& name) {
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    if (helper_threads() == 0) return;
-    if (name.empty() || pictures_.contains(name) || decoding_.contains(name)) return;
+    if (helper_threads() == 0 || name.empty() || pictures_.contains(name) || decoding_.contains(name)) return;
     auto bytes = platform_.assets->read(picture_file(name));
     if (!bytes) return;
-    try {
-        decoding_.emplace(
-            name, std::async(std::launch::async, [b = std::move(*bytes)] {
-                DecodedAhead d{decode_image(b)};
-                d.opaque = d.surface && all_opaque(*d.surface);
-                return d;
-            }));
-    } catch (const std::system_error&) {
-        // No thread to be had: the picture is decoded when first asked for.
-    }
-#else
-    (void)name;
-#endif
+    auto decoded = on_helper_thread([b = std::move(*bytes)] {
+        DecodedAhead d{decode_image(b)};
+        d.opaque = d.surface && all_opaque(*d.surface);
+        return d;
+    });
+    // Without a thread, the picture is decoded when first asked for.
+    if (decoded.valid()) decoding_.emplace(name, std::move(decoded));
 }
 
 const Picture& Game::picture(std::string_view name) {
@@ -658,11 +645,7 @@ const Picture& Game::picture(std::string_view name) {
     if (decoded) p = Picture::centred(std::move(*decoded));
     if (await_again(awaited_pictures_, name, !p.frames.empty(), platform_.assets->arriving()))
         return it->second;
-    if (!first) {  // it arrived late: what was drawn without it is drawn again
-        opaque_backdrops_.clear();
-        opaque_cores_.clear();
-        redraw_all_ = true;
-    }
+    if (!first) pictures_changed();  // it arrived late: what was drawn without it is drawn again
     it->second = std::move(p);
     if (opaque && !it->second.frames.empty()) opaque_backdrops_[&it->second.frames[0]] = *opaque;
     return it->second;
@@ -678,10 +661,7 @@ void Game::define_picture(std::string name, Picture p) {
     auto [it, fresh] = pictures_.try_emplace(std::move(name));
     it->second = std::move(p);
     lasting_stale_ = true;
-    if (fresh) return;
-    opaque_backdrops_.clear();
-    opaque_cores_.clear();
-    redraw_all_ = true;
+    if (!fresh) pictures_changed();
 }
 
 void Game::forget_picture(std::string_view name) {
@@ -689,9 +669,14 @@ void Game::forget_picture(std::string_view name) {
     auto it = pictures_.find(name);
     if (it == pictures_.end()) return;
     pictures_.erase(it);
+    lasting_stale_ = true;
+    pictures_changed();
+}
+
+void Game::pictures_changed() {
     opaque_backdrops_.clear();
     opaque_cores_.clear();
-    lasting_stale_ = redraw_all_ = true;
+    redraw_all_ = true;
 }
 
 const Font* Game::font(std::string_view file) {

@@ -25,6 +25,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -41,6 +43,17 @@
 namespace tunas {
 
 class Game;
+
+// Starts `work` on a thread of its own; an empty future (not valid()) when no thread is to be had,
+// and the caller does the work itself. Callers ask Game::helper_threads() first.
+template <class F>
+std::future<std::invoke_result_t<F>> on_helper_thread(F&& work) {
+    try {
+        return std::async(std::launch::async, std::forward<F>(work));
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
 class Entity;
 
 constexpr int kTimerCount = 12;
@@ -382,6 +395,8 @@ private:
     const Picture& message_picture();
     bool covers_screen(const Picture& p);
     PixelRect opaque_core(const Surface& s);
+    // A picture's pixels changed or went: what was worked out from them goes, and the frame is drawn whole.
+    void pictures_changed();
     bool message_takes_input();
     template <class F>
     void each(F f);
