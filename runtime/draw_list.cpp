@@ -256,6 +256,16 @@ std::vector<PixelRect> apart(std::vector<PixelRect> rects) {
 
 }  // namespace
 
+namespace {
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return x0 < x1 && y0 < y1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
+}  // namespace
+
 PixelRect largest_opaque_rect(const Surface& s) {
     // Row by row, the run of opaque pixels ending there in each column; the largest rectangle under
     // that skyline, by the usual stack of rising heights.
@@ -296,19 +306,11 @@ PixelRect DrawList::covered_by(size_t i, const Surface& target) const {
     if (std::abs(left - std::round(left)) >= 1e-6 || std::abs(top - std::round(top)) >= 1e-6) return {};
     const PixelRect core = opaque_(s);
     if (int64_t(core.w) * core.h * 16 < int64_t(target.width()) * target.height()) return {};  // hides little
-    const int x0 = std::max(0, int(std::round(left)) + core.x), y0 = std::max(0, int(std::round(top)) + core.y);
-    const int x1 = std::min(target.width(), int(std::round(left)) + core.x + core.w);
-    const int y1 = std::min(target.height(), int(std::round(top)) + core.y + core.h);
-    return x0 < x1 && y0 < y1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    return intersect({int(std::round(left)) + core.x, int(std::round(top)) + core.y, core.w, core.h},
+                     {0, 0, target.width(), target.height()});
 }
 
 namespace {
-
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return x0 < x1 && y0 < y1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
-}
 
 // a less b (b inside a) as up to four rectangles: the bands above and below b, and beside it.
 std::array<PixelRect, 4> around_hole(const PixelRect& a, const PixelRect& b) {
