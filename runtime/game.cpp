@@ -150,7 +150,7 @@ void Game::run_frame() {
     for (const AdNotice& n : ads_->take_notices()) each([&](Entity& e) { e.on_ad_notice(*this, n); });
     if (end_phase()) return;
 
-    if (opening_request_ && !ended_ && !platform_.assets->arriving())
+    if (opening_request_ && !ended_ && !platform_.assets->arriving_for(*opening_request_))
         carry_out(*std::exchange(opening_request_, std::nullopt));
 }
 
@@ -203,7 +203,7 @@ bool Game::end_phase() {
     compact();
     if (ended_) return true;
     // The next screen's pictures and sounds may not be here yet: the request waits until they are.
-    if (!request_ || platform_.assets->arriving()) return false;
+    if (!request_ || platform_.assets->arriving_for(*request_)) return false;
     return carry_out(*std::exchange(request_, std::nullopt));
 }
 

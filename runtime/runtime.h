@@ -204,6 +204,12 @@ public:
     // Whether files may still be on their way (the browser fetches most of them after the first frame).
     // Meanwhile a file not found is asked for again when next used, and screen changes wait.
     virtual bool arriving() const { return false; }
+    // Whether what the screen shows may still be on its way (the browser fetches it screen by screen).
+    // A source may take the question as a wish for that screen's files to come first.
+    virtual bool arriving_for(std::string_view screen) const {
+        (void)screen;
+        return arriving();
+    }
 };
 
 class NoAssets : public AssetSource {
@@ -257,7 +263,10 @@ public:
     void step(const InputSnapshot& in);
     bool ended() const { return ended_; }
     // A screen change waits for the assets still arriving.
-    bool waiting_for_assets() const { return (request_ || opening_request_) && platform_.assets->arriving(); }
+    bool waiting_for_assets() const {
+        const auto& r = request_ ? request_ : opening_request_;
+        return r && platform_.assets->arriving_for(*r);
+    }
     int64_t frame_number() const { return frame_; }
     // The last frame drawn.
     const Surface& frame() const { return frame_surface(); }

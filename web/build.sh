@@ -27,15 +27,16 @@ cmake --build "$out" --target tunas
 
 mkdir -p "$site"
 cp "$out/tunas.js" "$out/tunas.wasm" "$site/"
-rm -f "$site"/tunas.data "$site"/tunas.data.*  # the single package of earlier builds
-python3 "$here/pack.py" "$repo/assets" "$here/first-assets.txt" "$site"
+rm -f "$site"/*.data "$site"/*.data.gz "$site"/*.data.br  # the packages of earlier builds
+python3 "$here/pack.py" "$repo/assets" "$here/first-assets.txt" "$here/packages.txt" "$site" > "$out/packages.list"
 for f in index.html page.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png; do
   cp "$here/$f" "$site/"
 done
 # The offline cache is named after everything it holds, so each new build replaces it whole.
-version=$(cd "$site" && cat tunas.js tunas.wasm tunas-first.data tunas-rest.data index.html page.js manifest.webmanifest \
+version=$(cd "$site" && cat tunas.js tunas.wasm $(cat "$out/packages.list") index.html page.js manifest.webmanifest \
   icon-*.png | sha256sum | cut -c1-16)
-sed "s/@VERSION@/$version/" "$here/sw.js" > "$site/sw.js"
+packages=$(sed "s/.*/'&'/" "$out/packages.list" | paste -sd, - | sed 's/,/, /g')
+sed -e "s/@VERSION@/$version/" -e "s/@PACKAGES@/$packages/" "$here/sw.js" > "$site/sw.js"
 
 # Precompressed copies for web/serve.sh: gzip for every browser, brotli (smaller) where it is installed.
 # -n keeps the gzip copies the same from build to build.

@@ -66,6 +66,7 @@ EM_JS(void, page_named_file_copy, (const char* name, void* to), {
 EM_JS(void, page_ended, (), { TunasPage.ended(); });
 EM_JS(void, page_waiting, (int on), { TunasPage.waiting(on); });
 EM_JS(void, page_started, (), { TunasPage.started(); });
+EM_JS(int, page_screen_arriving, (const char* screen), { return TunasPage.screenArriving(UTF8ToString(screen)); });
 
 // The page's settings entries: [source, key, value] with source "query" or "page".
 EM_JS(int, page_entry_count, (), { return TunasPage.settingsEntries().length; });
@@ -151,6 +152,10 @@ class PageAssets : public AssetSource {
   public:
     std::optional<std::vector<uint8_t>> read(const std::string& path) override { return folder_.read(path); }
     bool arriving() const override { return arriving_; }
+    // The page knows which packages a screen waits for, and fetches them first when asked.
+    bool arriving_for(std::string_view screen) const override {
+        return arriving_ && page_screen_arriving(std::string(screen).c_str()) != 0;
+    }
     void arrived() { arriving_ = false; }
 
   private:
@@ -368,7 +373,7 @@ EMSCRIPTEN_KEEPALIVE float* tunas_audio_pull(int frames) {
 // The mixer only mixes while a device is listening.
 EMSCRIPTEN_KEEPALIVE void tunas_audio_running(int on) { g_app->game.mixer().set_output_enabled(on != 0); }
 
-// Every asset is in the file system now.
+// Every package of assets is in the file system now.
 EMSCRIPTEN_KEEPALIVE void tunas_assets_arrived() {
     if (g_app) g_app->assets.arrived();
 }

@@ -343,6 +343,8 @@
       callCount: (name) => calls(String(name)),
       firstFrameAt: () => firstFrameAt,
       restArrivedAt: () => restArrivedAt,
+      // Each package after the first: its name, state and when it came (ms after navigation).
+      packages: () => packages.map((p) => ({ name: p.name, file: p.file, state: p.state, at: p.at })),
       timingReset: () => timingReset(),
       timing: () => {
         const [frames, stepMs, blitMs] = timing().split(' ').map(Number);
@@ -364,18 +366,20 @@
 
   window.TunasPage = {
     blit, canvasRect: () => canvas.getBoundingClientRect(), startAudio, shareText, openUrl, size,
-    settingsEntries, started, ended, waiting, placeCanvas, printPage, namedFile,
+    settingsEntries, started, ended, waiting, placeCanvas, printPage, namedFile, screenArriving,
   };
 
-  // ---- Loading. The page fetches the app's parts itself, so that a missing file, a server error or a
-  // lost connection shows a picture, one line saying what failed and a button to try again, instead of
-  // the loading sprout for ever. The app needs tunas.js, tunas.wasm (compiled while it downloads) and
-  // the start screen's pictures (FIRST), all fetched at once; every other asset (REST) is fetched after
-  // the first frame, so it never holds the start screen back, and written into the app's file system
-  // once it is in. With the service worker installed the offline copy answers first.
+  // ---- Loading. The page fetches the app's parts itself, so that a missing file, a server error, a lost
+  // connection or a download that stalls shows a picture, one line saying what failed and a button to try
+  // again, instead of the loading sprout for ever. The app needs tunas.js, tunas.wasm (compiled while it
+  // downloads) and the start screen's pictures (FIRST), all fetched at once by index.html; every other
+  // asset comes after the first frame in packages (web/packages.txt), one after another in the order a
+  // child is likely to go, each written into the app's file system once it is in. A screen waits only for
+  // its own packages, and a screen tapped before they are in has them fetched ahead of the rest. With the
+  // service worker installed the offline copy answers first.
 
   const FIRST = 'tunas-first.data';
-  const REST = 'tunas-rest.data';
+  const RETRY_LATER_MS = Math.min(3000, window.tunasStallMs || 3000);  // a package no screen waits for is fetched again after this
   let retry = () => location.reload();
 
   function fail(line, again) {
@@ -383,15 +387,18 @@
     document.getElementById('failed-why').textContent = line;
     document.body.classList.add('failed');
   }
+  const failing = () => document.body.classList.contains('failed');
 
   // The line the page shows: its own, or for anything else (a file system or compile error) which part.
   const said = (e, name) => (e && /^Tidak bisa/.test(e.message) ? e.message : `Tidak bisa memuat ${name}.`);
 
-  async function fetchBytes(name) {
+  // A response already asked for (by index.html) is used once; a retry asks anew.
+  async function fetchBytes(name, asked) {
     let response;
     try {
-      response = await fetch(name);
+      response = await (asked || window.tunasFetch(name));
     } catch (e) {
+      if (e && e.stalled) throw e;
       throw new Error(`Tidak bisa memuat ${name}: tidak ada sambungan ke ${location.host || 'server'}.`);
     }
     if (!response.ok) {
@@ -400,12 +407,14 @@
     try {
       return await response.arrayBuffer();
     } catch (e) {
+      if (e && e.stalled) throw e;
       throw new Error(`Tidak bisa memuat ${name}: sambungan terputus di tengah jalan.`);
     }
   }
 
   // A package (web/pack.py): a 32-bit little-endian length, that many bytes of JSON listing [path, size]
-  // pairs, then the files one after another. Paths stay inside the assets folder.
+  // pairs, then the files one after another. Paths stay inside the assets folder; a package cut short
+  // or longer than its list is damaged.
   function unpack(name, buffer) {
     const broken = new Error(`Tidak bisa memuat ${name}: isinya rusak.`);
     const safe = (p) => typeof p === 'string' && /^[\w.-]+(\/[\w.-]+)*$/.test(p) && !p.split('/').includes('..');
@@ -419,13 +428,14 @@
         at += size;
         return [path, new Uint8Array(buffer, at - size, size)];
       });
+      if (at !== buffer.byteLength) throw broken;
     } catch (e) {
       throw broken;
     }
     return list;
   }
 
-  const fetchPackage = (name) => fetchBytes(name).then((buffer) => unpack(name, buffer));
+  const fetchPackage = (name, asked) => fetchBytes(name, asked).then((buffer) => unpack(name, buffer));
 
   // The file system holds the package's bytes as they are, without a copy.
   function install(files) {
@@ -438,25 +448,137 @@
 
   let firstArrived;
   const firstFiles = new Promise((resolve) => { firstArrived = resolve; });
-  function loadFirst() {
-    fetchPackage(FIRST).then(firstArrived, (e) => fail(said(e, FIRST), loadFirst));
+  function loadFirst(asked) {
+    fetchPackage(FIRST, asked).then(firstArrived, (e) => fail(said(e, FIRST), () => loadFirst()));
   }
 
+  // ---- The packages after the first frame. Each is { name, file, size, screens, state, at, ... } with
+  // state 'waiting' (not asked for yet), 'coming', 'in' or 'failed'; the first package's packages.json
+  // lists them in the order they are fetched.
+
+  let packages = [];
   let restArrivedAt = null;
-  function loadRest() {
-    fetchPackage(REST).then((files) => {
+  let appStarted = false;
+  const screenPackages = new Map();  // screen name -> the packages it waits for
+
+  // Shell patterns as web/pack.py and the unit test read them: * ? and [...] classes.
+  function patternTest(glob) {
+    let re = '';
+    for (let i = 0; i < glob.length; i++) {
+      const c = glob[i];
+      if (c === '*') re += '.*';
+      else if (c === '?') re += '.';
+      else if (c === '[') {
+        const end = glob.indexOf(']', i + 2);
+        if (end < 0) { re += '\\['; continue; }
+        let body = glob.slice(i + 1, end);
+        if (body[0] === '!') body = '^' + body.slice(1);
+        re += '[' + body.replace(/\\/g, '\\\\') + ']';
+        i = end;
+      } else re += c.replace(/[.+^${}()|\\]/g, '\\$&');
+    }
+    const compiled = new RegExp('^' + re + '$');
+    return (s) => compiled.test(s);
+  }
+
+  function readIndex(files) {
+    const entry = files.find(([path]) => path === 'packages.json');
+    if (!entry) return;
+    try {
+      packages = JSON.parse(new TextDecoder().decode(entry[1])).map((p) => ({
+        name: String(p.name), file: String(p.file), size: Number(p.size) || 0,
+        matches: (p.screens || []).map((g) => patternTest(String(g))),
+        state: 'waiting', wanted: false, abort: null, at: null,
+      }));
+    } catch (e) {
+      packages = [];
+    }
+  }
+
+  function packagesOf(screen) {
+    let list = screenPackages.get(screen);
+    if (!list) {
+      list = packages.filter((p) => p.matches.some((m) => m(screen)));
+      screenPackages.set(screen, list);
+    }
+    return list;
+  }
+
+  // The app asks, each frame while a screen change waits, whether the screen's packages are in. The
+  // first time, those not in are fetched ahead of the rest; one that failed shows the failure, whose
+  // button fetches it again.
+  function screenArriving(screen) {
+    const missing = packagesOf(screen).filter((p) => p.state !== 'in');
+    if (missing.length === 0) return 0;
+    for (const p of missing) {
+      if (!p.wanted) {
+        p.wanted = true;
+        if (p.state === 'waiting' || p.state === 'failed') fetchNow(p);
+      }
+      if (p.state === 'failed' && !failing()) {
+        fail(p.why, () => { for (const q of missing) if (q.state === 'failed') fetchNow(q); });
+      }
+    }
+    return 1;
+  }
+
+  const coming = () => packages.filter((p) => p.state === 'coming');
+
+  function fetchNow(p) {
+    // What a screen waits for goes first: a package fetched in the background meanwhile gives way.
+    if (p.wanted) {
+      for (const q of coming()) {
+        if (!q.wanted && q.abort) { q.abort(); q.state = 'waiting'; }
+      }
+    }
+    p.state = 'coming';
+    p.why = null;
+    let given = false;
+    const giveWay = new Promise((resolve, reject) => { p.abort = () => { given = true; reject(new Error('given way')); }; });
+    Promise.race([fetchPackage(p.file), giveWay]).then((files) => {
+      p.abort = null;
       install(files);
-      Module._tunas_assets_arrived();
-      restArrivedAt = performance.now();
-      keepOffline();
-    }).catch((e) => fail(said(e, REST), loadRest));
+      p.state = 'in';
+      p.at = performance.now();
+      if (packages.every((q) => q.state === 'in')) allIn();
+      next();
+    }, (e) => {
+      p.abort = null;
+      if (given) return;
+      p.state = 'failed';
+      p.why = said(e, p.file);
+      // One that no screen waits for is fetched again later; a screen that waits shows the failure.
+      if (!p.wanted) setTimeout(() => { if (p.state === 'failed') { p.state = 'waiting'; next(); } }, RETRY_LATER_MS);
+      next();
+    });
+  }
+
+  // One package at a time in the background, in the listed order, once nothing a screen waits for is
+  // on its way.
+  function next() {
+    if (!appStarted || coming().length > 0) return;
+    const p = packages.find((q) => q.state === 'waiting');
+    if (p) fetchNow(p);
+  }
+
+  function allIn() {
+    if (restArrivedAt !== null) return;
+    Module._tunas_assets_arrived();
+    restArrivedAt = performance.now();
+    keepOffline();
+  }
+
+  function loadRest() {
+    appStarted = true;
+    if (packages.length === 0) allIn();
+    else next();
   }
 
   // index.html has started compiling the wasm as it streams in. Streaming compilation needs the server to
   // send application/wasm; where one does not, the bytes are compiled once they are all in.
   function compileWasm() {
     const whole = () => fetchBytes('tunas.wasm').then((bytes) => WebAssembly.compile(bytes));
-    return window.tunasWasm ? window.tunasWasm.catch(whole) : whole();
+    return window.tunasWasm ? window.tunasWasm.catch((e) => { if (e && e.stalled) throw e; return whole(); }) : whole();
   }
 
   window.Module = {
@@ -473,6 +595,7 @@
       performance.mark('tunas-wasm-ready');
       Module.addRunDependency('first-assets');
       firstFiles.then((files) => {
+        readIndex(files);
         install(files);
         Module.removeRunDependency('first-assets');
       }).catch((e) => fail(said(e, FIRST)));
@@ -484,11 +607,17 @@
     onAbort: (what) => fail(`Aplikasi berhenti: ${what}`),
   };
 
-  loadFirst();
-  const appScript = document.createElement('script');
-  appScript.src = 'tunas.js';
-  appScript.onerror = () => fail('Tidak bisa memuat tunas.js.');
-  document.body.appendChild(appScript);
+  loadFirst(window.tunasFetchFirst && window.tunasFetchFirst[FIRST]);
+
+  // tunas.js is fetched as text (so that its download is watched too) and run as the page's script.
+  function loadApp(asked) {
+    fetchBytes('tunas.js', asked).then((bytes) => {
+      const script = document.createElement('script');
+      script.textContent = new TextDecoder().decode(bytes);
+      document.body.appendChild(script);
+    }, (e) => fail(said(e, 'tunas.js'), () => loadApp()));
+  }
+  loadApp(window.tunasFetchFirst && window.tunasFetchFirst['tunas.js']);
 
   document.getElementById('retry').addEventListener('click', () => {
     document.body.classList.remove('failed');

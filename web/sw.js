@@ -12,8 +12,8 @@ const FILES = [
   'page.js',
   'tunas.js',
   'tunas.wasm',
-  'tunas-first.data',
-  'tunas-rest.data',
+  // The asset packages (web/pack.py), written in by the build.
+  @PACKAGES@,
   'manifest.webmanifest',
   'icon-192.png',
   'icon-512.png',
