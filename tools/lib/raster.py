@@ -7,7 +7,8 @@ usage: raster.py fit <svg dir> <out dir> <canvas WxH> <box WxH>
        raster.py plain <svg dir> <out dir> [colours]
            renders at the SVG's own size; with colours, reduces to a palette of that many
 PNGs are written without time stamps and palette-reduced by pngquant where that keeps them
-looking the same, so a re-run gives the same bytes.
+looking the same, then recompressed losslessly by optipng (keeping each picture's colour type, so a
+palette picture stays one for the app's fast decoder), so a re-run gives the same bytes.
 """
 import glob
 import os
@@ -28,6 +29,12 @@ def quantise(png, colours="256", quality="80-100"):
                         "--quality", quality, colours, "--output", png, png])
     if r.returncode not in (0, 98, 99):
         raise SystemExit(f"pngquant failed on {png}")
+    optimise(png)
+
+
+def optimise(png):
+    # Lossless: the same pixels in fewer bytes; -nc keeps the colour type (a palette stays a palette).
+    run(["optipng", "-quiet", "-o3", "-nc", "-strip", "all", png])
 
 
 def fit(svg, png, canvas, box):

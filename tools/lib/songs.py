@@ -124,7 +124,7 @@ def render(name, title, key, tempo, mood, out_dir, work, seds):
          "pad", "0", "0.6"])
     whole = os.path.join(w, "whole.wav")
     run(["sox", "-R", title_tr, tune, whole])
-    finish(whole, os.path.join(out_dir, name + ".ogg"), trim=True, quality="0")
+    finish(whole, os.path.join(out_dir, name + ".ogg"), trim=True, kind="song")
 
 
 def main():
