@@ -76,9 +76,12 @@ class TwoApps {
 };
 
 TEST(FrameChanges, AStillScreenIsNotDrawnAgain) {
-    TwoApps apps("rm_main");
-    apps.frames(3);
-    EXPECT_EQ(apps.frames(30), 0);
+    for (const char* screen : {"rm_main", "rm_hal_2", "rm_angka_hal_2"}) {
+        SCOPED_TRACE(screen);
+        TwoApps apps(screen);
+        apps.frames(3);
+        EXPECT_EQ(apps.frames(30), 0);
+    }
 }
 
 // Timelines that move, count down, open messages and change screens.
@@ -121,6 +124,15 @@ TEST(FrameChanges, StrokesOnATracingPageAreShownWhereTheyAreDrawn) {
     }
     apps.release();
     apps.frames(3);
+    EXPECT_EQ(apps.frames(30), 0);  // still again once the stroke is kept
+    // The stroke taken back is shown where it was, and the page is still again.
+    const auto undo = apps.lazy().centre_of("o_undo_tulis");
+    ASSERT_TRUE(undo);
+    apps.press(*undo);
+    apps.frames(1);
+    apps.release();
+    EXPECT_GT(apps.frames(3), 0);
+    EXPECT_EQ(apps.frames(30), 0);
 }
 
 // The page's paper is shown again only where paint lands: strokes over the outline, a dot, the widest pen.

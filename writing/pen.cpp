@@ -107,6 +107,9 @@ private:
 // the same however long the drawing grows; the layer can always be painted again from the pieces.
 class Pen : public Entity {
 public:
+    ~Pen() override {
+        if (holder_) holder_->let_go(ink_);
+    }
     void on_create(Game& g) override {
         layer = kInkLayer;
         page_ = tracing_picture(g.screen_name());
@@ -121,19 +124,24 @@ public:
         if (g.input().pressed) begin_stroke(g, p);
         if (auto* piece = dynamic_cast<PenPiece*>(g.create(kPieceKind, p))) piece->stroke = stroke_;
     }
+    // Held, the ink layer is shown again only where a piece or an undo paints it, not the whole page
+    // every frame.
     void on_draw(Game& g, Canvas& c) override {
         if (ink_.empty()) paint(g, {0, 0, g.screen().width, g.screen().height});
+        if (!holder_) g.hold(ink_);
+        holder_ = &g;
         c.copy_surface(ink_);  // opaque: paper all over
     }
     const PackedEntities* packed() const override { return &store_; }
 
-    void keep(const PenPiece& p) {
+    void keep(Game& g, const PenPiece& p) {
         const Piece piece{float(p.start.x), float(p.start.y), float(p.pos.x),
                           float(p.pos.y),   p.colour,         p.width};
         pieces_.push_back(piece);
         if (!ink_.empty()) {
             Canvas c(ink_);
             draw_piece(c, piece.start(), piece.end(), piece.colour, piece.width);
+            painted(g, bounds(piece));
         }
         if (p.stroke != 0) remember(p.stroke, bounds(piece));
     }
@@ -192,12 +200,20 @@ private:
         for (const Piece& p : pieces_)
             if (bounds(p).meets(b)) draw_piece(c, p.start() + shift, p.end() + shift, p.colour, p.width);
         for (int y = b.y0; y < b.y1; ++y) std::copy_n(&part.at(0, y - b.y0), part.width(), &ink_.at(b.x0, y));
+        painted(g, b);
+    }
+
+    // Where the ink layer changed, for the next frame to show.
+    void painted(Game& g, Box box) {
+        const Box b = box.clipped(ink_.width(), ink_.height());
+        if (!b.empty()) g.painted(ink_, {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     }
 
     std::string page_;
     std::vector<Piece> pieces_;
     PieceStore store_{pieces_};
     Surface ink_;
+    Game* holder_ = nullptr;  // the game that holds the ink layer, from its first frame
     std::deque<Step> steps_;
     int strokes_ = 0;
     int stroke_ = 0;
@@ -211,7 +227,7 @@ void PenPiece::on_timer(Game& g, int timer) {
     if (timer != 0) return;
     pos = g.input().pointer;
     if (Pen* pen = page_pen(g)) {
-        pen->keep(*this);
+        pen->keep(g, *this);
         g.destroy(*this);
     }
 }
