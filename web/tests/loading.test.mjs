@@ -6,7 +6,7 @@ import { BASE_URL, DESKTOP, check, screen, tap, waitFirstFrame, waitScreen } fro
 
 const FIRST = 'tunas-first.data';
 const MENU = 'tunas-menu.data';
-const LETTERS = 'tunas-huruf.data';
+const LETTERS = 'tunas-huruf-menu.data';
 const STALL_MS = 800;  // the page's 10 s watch, shortened for the tests
 
 const failures = [
@@ -155,7 +155,7 @@ export const tests = [...failing, ...stalling, {
       check(!(await page.isVisible('#loading svg')), 'the sprout stayed after the menu had come');
       // The songs come last in the background; tapped now, the song list is asked for at once.
       await tap(page, 'o_menu_lagu');
-      await page.waitForFunction(() => tunasTest.packages().some((p) => p.name === 'songlist' && p.state === 'coming'),
+      await page.waitForFunction(() => tunasTest.packages().some((p) => p.name === 'songs-menu' && p.state === 'coming'),
         null, { timeout: 3000 });
       for (const [, release] of held) release();
       await page.waitForFunction(() => true);
