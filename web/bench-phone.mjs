@@ -18,6 +18,15 @@ const ACTIVITIES = [
   ['o_hewan', 'rm_sub_main_hewan'], ['o_kendaraan', 'rm_sub_main_transport'], ['o_musik', 'rm_sub_main_musik'],
   ['o_tulis', 'rm_sub_main2'], ['o_menu_lagu', 'rm_menu1'], ['object489', 'lvlMap'],
 ];
+// Further in, each tapped at once when the screen before it shows.
+const DEEPER = [
+  [['o_huruf', 'rm_sub_main_huruf'], ['o_judul_1_huruf', 'rm_huruf_manual']],
+  [['o_hewan', 'rm_sub_main_hewan'], ['o_judul_1_hewan', 'rm_hewan_manual']],
+  [['o_huruf', 'rm_sub_main_huruf'], ['o_judul_2_huruf', 'rm_huruf_tanya']],
+  [['o_tulis', 'rm_sub_main2'], ['o_sub_tulis_1', 'rm_hal_2']],
+  [['object489', 'lvlMap'], ['HUD_btnLevel', 'lvl1']],
+  [['o_menu_lagu', 'rm_menu1'], ['o_lagu1', 'rm_panjangumur']],
+];
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => `${(n / 1000).toFixed(0)} KB`;
@@ -84,7 +93,10 @@ async function coldLoad(browser, activity) {
     const row = { first: await page.evaluate(() => tunasTest.firstFrameAt()) };
     if (activity) {
       row.menu = await tapUntil(page, 'o_start', 'rm_main');
-      row.activity = await tapUntil(page, ...activity);
+      const steps = Array.isArray(activity[0]) ? activity : [activity];
+      row.steps = [];
+      for (const step of steps) row.steps.push(await tapUntil(page, ...step));
+      row.activity = row.steps[0];
     } else {
       await page.waitForFunction(() => tunasTest.restArrivedAt() !== null, null, { timeout: 120000, polling: 200 });
       row.rest = await page.evaluate(() => tunasTest.restArrivedAt());
@@ -184,6 +196,13 @@ try {
     menus.push(...rows.map((r) => r.menu));
     console.log(`  ${activity[0].padEnd(12)} -> ${activity[1].padEnd(22)} ${(median(rows.map((r) => r.activity)) / 1000).toFixed(2)} s ` +
       `after its tap (main menu ${(median(rows.map((r) => r.menu)) / 1000).toFixed(2)} s after start's)`);
+  }
+  console.log('further in, each tapped as soon as the screen before it shows:');
+  for (const steps of DEEPER) {
+    const rows = [];
+    for (let i = 0; i < LOADS; i++) rows.push(await coldLoad(browser, steps));
+    menus.push(...rows.map((r) => r.menu));
+    console.log(`  ${steps.map(([b, s], k) => `${b} -> ${s} ${(median(rows.map((r) => r.steps[k])) / 1000).toFixed(2)} s`).join(', ')}`);
   }
   console.log(`  start -> main menu, over all ${menus.length} loads: median ${(median(menus) / 1000).toFixed(2)} s, ` +
     `worst ${(Math.max(...menus) / 1000).toFixed(2)} s`);
