@@ -14,7 +14,7 @@ case "${1:-}" in
   *) echo "usage: web/bench.sh [--phone]" >&2; exit 2 ;;
 esac
 
-[ -d "$here/node_modules/playwright-core" ] || (cd "$here" && npm ci --no-audit --no-fund)
+{ [ -d "$here/node_modules/playwright-core" ] && [ -d "$here/node_modules/puppeteer-core" ]; } || (cd "$here" && npm ci --no-audit --no-fund)
 "$here/build.sh" >/dev/null
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

@@ -228,6 +228,10 @@
       firstFrameAt = performance.now();
       document.body.classList.add('running');
       setTimeout(loadRest, 0);  // the rest of the assets, once the start screen shows
+      // The tab's icon too: fetched earlier, it would share the network with what the first frame needs.
+      const icon = Object.assign(document.createElement('link'), { rel: 'icon', type: 'image/png', href: 'icon-192.png' });
+      icon.sizes = '192x192';
+      document.head.appendChild(icon);
     }
   }
 

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 out="$repo/build/web"
 
-[ -d "$here/node_modules/playwright-core" ] || (cd "$here" && npm ci --no-audit --no-fund)
+{ [ -d "$here/node_modules/playwright-core" ] && [ -d "$here/node_modules/puppeteer-core" ]; } || (cd "$here" && npm ci --no-audit --no-fund)
 "$here/build.sh"
 
 c++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -I"$repo" "$here/tests/native_test.cpp" "$here/page_settings.cpp" \
