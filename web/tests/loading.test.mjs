@@ -15,6 +15,10 @@ const failures = [
   [FIRST, 'a lost connection', (route) => route.abort('internetdisconnected'), /tunas-first\.data.*tidak ada sambungan/],
   [FIRST, 'a damaged package', (route) => route.fulfill({ status: 200, body: '\xff\xff\xff\x7fjunk' }), /tunas-first\.data.*rusak/],
   [MENU, 'a lost connection', (route) => route.abort('internetdisconnected'), /tunas-menu\.data.*tidak ada sambungan/],
+  [MENU, 'a package cut short', async (route) => {
+    const whole = await (await route.fetch()).body();
+    await route.fulfill({ status: 200, body: whole.subarray(0, whole.length >> 1) });
+  }, /tunas-menu\.data.*rusak/],
 ];
 
 // No service worker: this is the first visit, with nothing stored offline yet.
