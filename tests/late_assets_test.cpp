@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/app.h"
+#include "kit/art.h"
 #include "headless/headless_app.h"
 
 namespace tunas {
@@ -118,7 +119,7 @@ TEST_F(LateApp, APictureFontOrSoundAskedForEarlyIsReadAgainOnceItIsIn) {
     frames(1);
     const Picture& close = game_.picture("ui/close");
     EXPECT_TRUE(close.frames.empty());
-    EXPECT_EQ(game_.font("Andika-Regular.ttf"), nullptr);
+    EXPECT_EQ(game_.font(kLatinFont), nullptr);
     game_.play_sound("A");
     EXPECT_FALSE(game_.sound_playing("A"));
     EXPECT_EQ(game_.call_count("missing_sound"), 0);  // not yet missing
@@ -126,7 +127,7 @@ TEST_F(LateApp, APictureFontOrSoundAskedForEarlyIsReadAgainOnceItIsIn) {
     assets_.deliver();
     EXPECT_EQ(&game_.picture("ui/close"), &close);  // the same picture, filled in where it stands
     EXPECT_FALSE(close.frames.empty());
-    EXPECT_NE(game_.font("Andika-Regular.ttf"), nullptr);
+    EXPECT_NE(game_.font(kLatinFont), nullptr);
     game_.play_sound("A");
     EXPECT_TRUE(game_.sound_playing("A"));
     EXPECT_EQ(game_.call_count("missing_sound"), 0);
