@@ -489,7 +489,8 @@
     const entry = files.find(([path]) => path === 'packages.json');
     if (!entry) return;
     try {
-      packages = JSON.parse(new TextDecoder().decode(entry[1])).map((p) => ({
+      // Only this site's own package files, by name.
+      packages = JSON.parse(new TextDecoder().decode(entry[1])).filter((p) => /^tunas-[\w-]+\.data$/.test(p.file)).map((p) => ({
         name: String(p.name), file: String(p.file), size: Number(p.size) || 0,
         matches: (p.screens || []).map((g) => patternTest(String(g))),
         state: 'waiting', wanted: false, abort: null, at: null,
