@@ -397,6 +397,10 @@ int main(int argc, char** argv) {
         std::fputs(tunas::usage_text("tunas").c_str(), stdout);
         return 0;
     }
+    if (parsed.value->version) {
+        std::fputs(tunas::version_text("tunas").c_str(), stdout);
+        return 0;
+    }
     std::error_code ec;
     if (parsed.value->assets_folder && !std::filesystem::is_directory(*parsed.value->assets_folder, ec)) {
         std::fprintf(stderr, "tunas: no assets folder at %s\n",

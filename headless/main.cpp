@@ -30,6 +30,7 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: tunas-headless [--bare] [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
     "       tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]\n"
+    "       tunas-headless --version\n"
     "       tunas-headless [--bare] [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES\n"
     "                      [--seed N] [--max-rss-mb N]\n"
     "SCRIPT may be - for standard input.\n";
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
             app_args.push_back(arg);
         } else if (arg == "--help") {
             std::cout << kUsage;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << tunas::version_text("tunas-headless");
             return 0;
         } else if (takes_value && i + 1 < argc) {
             if (arg == "--sheet") {

@@ -57,7 +57,7 @@ std::string set_once(std::optional<T>& slot, T value, std::string_view name) {
     return {};
 }
 
-constexpr std::array<Option, 7> kOptions{{
+constexpr std::array<Option, 8> kOptions{{
     {"--config", true,
      [](Pending& p, std::string_view v) { return set_once(p.config_path, std::string(v), "--config"); }},
     {"--set", true,
@@ -87,6 +87,11 @@ constexpr std::array<Option, 7> kOptions{{
     {"--help", false,
      [](Pending& p, std::string_view) -> std::string {
          p.options.help = true;
+         return {};
+     }},
+    {"--version", false,
+     [](Pending& p, std::string_view) -> std::string {
+         p.options.version = true;
          return {};
      }},
     {"--bare", false,
@@ -165,7 +170,7 @@ Parsed<std::string> read_text_file(const std::string& path) {
 Parsed<LaunchOptions> parse_command_line(const std::vector<std::string>& args, const FileReader& read_file) {
     Pending p;
     if (auto error = read_arguments(args, p); !error.empty()) return {std::nullopt, error};
-    if (p.options.help) return {std::move(p.options), {}};
+    if (p.options.help || p.options.version) return {std::move(p.options), {}};
     if (p.config_path) {
         const auto text = read_file(*p.config_path);
         if (!text.value)
@@ -210,9 +215,14 @@ std::string usage_text(std::string_view program) {
            "  --window WxH+X+Y   open the window W by H pixels, at X, Y when given\n"
            "  --frames N         run N frames (60 a second), then quit\n"
            "  --help             show this help\n"
+           "  --version          show the version\n"
            "  --                 every argument after it is a launch parameter\n"
            "\n"
            "  --set seed=N       the same questions in the same order on every start (N: a whole number)\n";
+}
+
+std::string version_text(std::string_view program) {
+    return std::string(program) + " " TUNAS_VERSION "\n";
 }
 
 }  // namespace tunas

@@ -2,7 +2,7 @@
 // The command line of the desktop app (and of any backend that starts from one):
 //
 //   tunas [--bare] [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--window WxH[+X+Y]] [--frames N]
-//         [--help] [--] [LAUNCH PARAMETER]...
+//         [--help] [--version] [--] [LAUNCH PARAMETER]...
 //
 // The configuration file holds `key = value` lines; `#` starts a comment line and blank lines are
 // skipped. Values given with --set override the file, and both override the app's shipped settings
@@ -35,6 +35,7 @@ struct LaunchOptions {
     std::optional<WindowPlacement> window;
     std::optional<long> frames;  // run this many frames, then end
     bool help = false;
+    bool version = false;  // print the app's version and end
     bool bare = false;  // without the shipped settings
 };
 
@@ -55,5 +56,8 @@ Parsed<LaunchOptions> parse_command_line(const std::vector<std::string>& args,
 std::optional<WindowPlacement> parse_window_placement(std::string_view text);
 
 std::string usage_text(std::string_view program);
+
+// "tunas 0.1\n": the program's name and the version the build (and its package) carries.
+std::string version_text(std::string_view program);
 
 }  // namespace tunas
