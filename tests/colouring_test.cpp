@@ -15,6 +15,7 @@
 #include "headless/headless_app.h"
 #include "runtime/image_file.h"
 #include "scratch_folder.h"
+#include "test_helpers.h"
 
 namespace tunas {
 namespace {
@@ -47,14 +48,7 @@ struct Book {
     }
     const Surface& paper() { return *g().surface(s().Gpap); }
     Rgba at(double x, double y) { return paper().colour_at(int(x), int(y)); }
-    double field(Entity* e, std::string_view name) {
-        EntityFields f;
-        e->list_fields(f);
-        for (auto& v : f)
-            if (v.name == name) return v.value;
-        ADD_FAILURE() << "no field " << name;
-        return 0;
-    }
+    double field(Entity* e, std::string_view name) { return tunas::field(e, name); }
     HeadlessApp app;
 };
 
@@ -147,7 +141,6 @@ TEST(ColouringFit, FittingByAspect) {
 TEST(ColouringFit, ModesTwoToFourWaitForANewPageSize) {
     PageDevice device;
     device.bw = 2000, device.bh = 1000;
-    HeadlessApp app(default_assets_folder());
     Platform p;
     p.device = &device;
     Game g(std::move(p));

@@ -2,44 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "content/links.h"
 #include "headless/headless_app.h"
+#include "test_helpers.h"
 
 namespace tunas {
 namespace {
 
-constexpr const char* kStore = "https://play.google.com/store/apps/details?id=";
-
 struct LinkRow {
-    const char* kind;
-    const char* screen;
-    const char* call;      // open_url or share_text
+    std::string kind;
+    std::string screen;    // the screen the button stands on
+    std::string call;      // open_url or share_text
     std::string argument;  // with no settings given
 };
 
-const std::vector<LinkRow>& link_rows() {
-    static const std::vector<LinkRow> rows = {
-        {"o_share", "rm_aplikasi", "share_text",
-         std::string("Play this game at ") + kStore + "id.tunas.belajar"},
-        {"o_lagu", "rm_menu1", "open_url", std::string(kStore) + "id.tunas.lagu"},
-        {"o_iklanlagu", "rm_mulai", "open_url", std::string(kStore) + "id.tunas.lagu.nusantara"},
-        {"o_sub_1", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.mewarnai"},
-        {"o_sub_2", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.belajar"},
-        {"o_sub_3", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.hijaiyah"},
-        {"o_sub_4", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.angka"},
-        {"o_sub_5", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.hewan"},
-        {"o_sub_6", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.buah"},
-        {"o_sub_7", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.kendaraan"},
-        {"o_sub_8", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.ikan"},
-        {"o_sub_9", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.menulis"},
-        {"o_sub_10", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.bentuk"},
-        {"o_sub_11", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.warna"},
-        {"o_sub_12", "rm_aplikasi", "open_url", std::string(kStore) + "id.tunas.musik"},
-    };
+// The screen that places an entity of `kind`, or empty.
+std::string screen_holding(const Game& g, std::string_view kind) {
+    for (const ScreenDef& s : g.screens())
+        for (const Placement& p : s.entities)
+            if (p.kind == kind) return s.name;
+    return {};
+}
+
+// Every store link of the app's table where it stands, with the address it opens by default, and the
+// share button: what a child's tap must reach.
+std::vector<LinkRow> link_rows() {
+    HeadlessApp probe(default_assets_folder());
+    std::vector<LinkRow> rows = {{"o_share", screen_holding(probe.game(), "o_share"), "share_text",
+                                  std::string(kShareWords) + " " + std::string(kStoreDetailsPage) +
+                                      "id.tunas.belajar"}};
+    for (const StoreLink& link : kStoreLinks)
+        rows.push_back({std::string(link.kind), screen_holding(probe.game(), link.kind), "open_url",
+                        std::string(kStoreDetailsPage) + std::string(link.package)});
     return rows;
 }
 
@@ -63,6 +63,7 @@ TEST(Links, EachButtonMakesItsOneCallOnEveryTapAndNothingElse) {
     std::set<std::string> addresses;
     for (const LinkRow& row : link_rows()) {
         SCOPED_TRACE(row.kind);
+        ASSERT_FALSE(row.screen.empty()) << "no screen holds it";
         HeadlessApp app(default_assets_folder());
         app.start(row.screen);
         app.frames(2);
@@ -77,10 +78,29 @@ TEST(Links, EachButtonMakesItsOneCallOnEveryTapAndNothingElse) {
         EXPECT_EQ(app.game().screen_name(), row.screen);
         EXPECT_TRUE(app.game().sound_playing("A"));
         EXPECT_EQ(all_vars(app), before);
-        if (std::string(row.call) == "open_url") addresses.insert(row.argument);
+        if (row.call == "open_url") addresses.insert(row.argument);
     }
-    // Fourteen links, thirteen apps of the maker and this one, which the share text names too.
-    EXPECT_EQ(addresses.size(), 14u);
+    // Every link its own app: the maker's other apps and this one, which the share text names too.
+    EXPECT_EQ(addresses.size(), kStoreLinks.size());
+}
+
+// Each link opens the address its own setting gives, in place of its default.
+TEST(Links, EachLinkOpensTheAddressItsSettingGives) {
+    for (const LinkRow& row : link_rows()) {
+        if (row.call != "open_url") continue;
+        SCOPED_TRACE(row.kind);
+        const auto link = std::ranges::find(kStoreLinks, row.kind, &StoreLink::kind);
+        ASSERT_NE(link, kStoreLinks.end());
+        const std::string address = "https://store.example/" + row.kind;
+        Settings s;
+        s.values[std::string(link->setting)] = address;
+        HeadlessApp app(default_assets_folder(), s);
+        app.start(row.screen);
+        app.game().clear_calls();
+        ASSERT_TRUE(app.tap(row.kind));
+        EXPECT_EQ(app.game().call_count("open_url", address), 1);
+        EXPECT_EQ(app.game().call_count("open_url"), 1);
+    }
 }
 
 TEST(Links, ConfiguredAddressesAreUsedAndOnlyWebAddressesOpen) {
@@ -120,15 +140,6 @@ TEST(Links, ConfiguredAddressesAreUsedAndOnlyWebAddressesOpen) {
 
 constexpr Vec2 kCorners[] = {{100, 100}, {1180, 100}, {1180, 620}, {100, 620}};
 
-double field(const Entity& e, std::string_view name) {
-    EntityFields f;
-    e.list_fields(f);
-    for (const EntityField& x : f)
-        if (x.name == name) return x.value;
-    ADD_FAILURE() << "no field " << name;
-    return -1;
-}
-
 Vec2 lit_corner(HeadlessApp& app) {
     const Entity* gate = app.game().first("o_parental_gate");
     if (!gate) return {640, 360};
@@ -166,7 +177,7 @@ TEST_F(Gate, HoldingTwoCornersTwoSecondsEachMakesTheCallOnce) {
     EXPECT_EQ(opened(), 0);
     EXPECT_EQ(app.game().count("o_parental_gate"), 1);
     hold(app, lit_corner(app), 120);
-    EXPECT_EQ(app.game().call_count("open_url", std::string(kStore) + "id.tunas.hewan"), 1);
+    EXPECT_EQ(app.game().call_count("open_url", std::string(kStoreDetailsPage) + "id.tunas.hewan"), 1);
     EXPECT_EQ(app.game().count("o_parental_gate"), 0);
     EXPECT_EQ(app.game().screen_name(), "rm_aplikasi");
     app.frames(5);
