@@ -2,7 +2,7 @@
 # (web/pack.py), which the page writes under /assets, and copies the page's own files beside the output.
 
 add_executable(tunas web/main.cpp web/page_settings.cpp)
-target_link_libraries(tunas PRIVATE tunas_platform)
+target_link_libraries(tunas PRIVATE tunas_app tunas_platform)
 set_target_properties(tunas PROPERTIES SUFFIX ".js")
 
 set(TUNAS_WEB_EXPORTS
