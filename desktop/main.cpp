@@ -26,6 +26,7 @@
 #include "desktop/window_icon.h"
 #include "kit/art.h"
 #include "platform/command_line.h"
+#include "platform/backend.h"
 #include "platform/file_assets.h"
 #include "platform/frame_output.h"
 #include "platform/frame_pacer.h"
@@ -328,6 +329,10 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
         if (ms > 0) SDL_Delay(ms);
     }
 }
+
+// The desktop's services, held to the backend contract (platform/backend.h).
+static_assert(BackendServices<FolderAssets, DemoAds, SdlDevice> && BackendServices<FolderAssets, NullAds, SdlDevice>);
+static_assert(FrameDisplay<WindowDisplay>);
 
 int run(const LaunchOptions& options, const char* argv0) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

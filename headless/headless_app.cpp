@@ -1,12 +1,17 @@
 #include "headless/headless_app.h"
 
 #include "app/app.h"
+#include "platform/backend.h"
 
 namespace tunas {
 
 std::string default_assets_folder() {
     return find_assets_folder(nullptr);
 }
+
+// The headless runner's services, held to the backend contract (platform/backend.h); it shows no
+// frames, the runner reads them.
+static_assert(BackendServices<FolderAssets, FakeAds, FakeDevice>);
 
 HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings)
     : assets_(assets_folder, [this](const std::string& problem) { asset_problems_.push_back(problem); }) {

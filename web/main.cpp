@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/file_assets.h"
 #include "platform/frame_output.h"
 #include "platform/frame_pacer.h"
@@ -162,6 +163,10 @@ class PageAssets : public AssetSource {
     FolderAssets folder_{"/assets"};
     bool arriving_ = true;
 };
+
+// The browser's services, held to the backend contract (platform/backend.h).
+static_assert(BackendServices<PageAssets, NullAds, PageDevice>);
+static_assert(FrameDisplay<PageDisplay>);
 
 struct WebApp {
     PageAssets assets;
