@@ -80,7 +80,7 @@ class LateApp : public ::testing::Test {
     }
 
     LateAssets assets_;
-    Game game_{Platform{&assets_, nullptr, nullptr, {}}};
+    Game game_{Platform{&assets_, nullptr, nullptr, {}, {}}};
     Vec2 pointer_;
     bool down_ = false;
 };

@@ -162,7 +162,7 @@ struct WebApp {
     PageAssets assets;
     NullAds ads;
     PageDevice device;
-    Game game{Platform{&assets, &ads, &device, page_settings()}};
+    Game game{Platform{&assets, &ads, &device, page_settings(), {}}};
     PageDisplay display;
     FrameOutput output{display};
     InputCollector input;
