@@ -368,7 +368,8 @@ int run(const LaunchOptions& options, const char* argv0) {
 
     SdlDevice device(window.get());
     Adverts ads(settings, device, window.get(), display->renderer());
-    Game game(Platform{&assets, ads.sdk, &device, settings});
+    Game game(Platform{&assets, ads.sdk, &device, settings,
+                       [](const std::string& line) { std::fprintf(stderr, "tunas: %s\n", line.c_str()); }});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
     device.attach(game);

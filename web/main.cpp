@@ -172,7 +172,7 @@ struct WebApp {
     PageAssets assets;
     NullAds ads;
     PageDevice device;
-    Game game{Platform{&assets, &ads, &device, page_settings(assets)}};
+    Game game{Platform{&assets, &ads, &device, page_settings(assets), {}}};
     PageDisplay display;
     FrameOutput output{display};
     InputCollector input;
