@@ -36,7 +36,7 @@ struct LaunchOptions {
     std::optional<long> frames;  // run this many frames, then end
     bool help = false;
     bool version = false;  // print the app's version and end
-    bool bare = false;  // without the shipped settings
+    bool bare = false;     // without the shipped settings
 };
 
 using ConfigValues = std::map<std::string, std::string>;

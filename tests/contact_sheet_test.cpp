@@ -8,6 +8,8 @@
 //
 //   TUNAS_REPIN=1 build/default/tests/tunas-tests --gtest_filter='ContactSheet.*'
 
+#include "headless/contact_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "headless/contact_sheet.h"
 #include "headless/headless_app.h"
 #include "test_helpers.h"
 
@@ -43,7 +44,8 @@ std::map<std::string, uint64_t> read_pinned() {
 
 void write_pinned(const std::map<std::string, uint64_t>& hashes) {
     std::ofstream out(kPinned);
-    out << "# Each screen's pixels a few frames after it opens, hashed (tests/contact_sheet_test.cpp re-pins\n"
+    out << "# Each screen's pixels a few frames after it opens, hashed (tests/contact_sheet_test.cpp "
+           "re-pins\n"
            "# them: TUNAS_REPIN=1 build/default/tests/tunas-tests --gtest_filter='ContactSheet.*').\n";
     for (const auto& [screen, hash] : hashes) {
         std::ostringstream hex;

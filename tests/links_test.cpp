@@ -1,5 +1,7 @@
 // The share button, the store links and the adult check before them, tapped where they stand.
 
+#include "content/links.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "content/links.h"
 #include "headless/headless_app.h"
 #include "test_helpers.h"
 
@@ -34,9 +35,9 @@ std::string screen_holding(const Game& g, std::string_view kind) {
 // share button: what a child's tap must reach.
 std::vector<LinkRow> link_rows() {
     HeadlessApp probe(default_assets_folder());
-    std::vector<LinkRow> rows = {{"o_share", screen_holding(probe.game(), "o_share"), "share_text",
-                                  std::string(kShareWords) + " " + std::string(kStoreDetailsPage) +
-                                      "id.tunas.belajar"}};
+    std::vector<LinkRow> rows = {
+        {"o_share", screen_holding(probe.game(), "o_share"), "share_text",
+         std::string(kShareWords) + " " + std::string(kStoreDetailsPage) + "id.tunas.belajar"}};
     for (const StoreLink& link : kStoreLinks)
         rows.push_back({std::string(link.kind), screen_holding(probe.game(), link.kind), "open_url",
                         std::string(kStoreDetailsPage) + std::string(link.package)});
