@@ -379,7 +379,7 @@ const Picture& tally(Game& g, int right) {
         const int rows = kTallyStars / kPerRow;
         constexpr double kPad = 8;
         const double w = kPerRow * kPitch + 2 * kPad, h = rows * kPitch + 2 * kPad;
-        Surface s(int(w), int(h));
+        Surface s{int(w), int(h)};
         Canvas c(s);
         c.set_smooth_shapes(true);
         c.fill_round_rect({0, 0, w, h}, 22, kPlateRim);
