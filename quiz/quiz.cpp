@@ -375,7 +375,7 @@ const Picture& tally(Game& g, int right) {
     const std::string name = "quiz/tally_" + std::to_string(right);
     if (g.picture(name).frames.empty()) {
         constexpr int kPerRow = 5;
-        constexpr double kPitch = 34;
+        constexpr double kPitch = 32;
         const int rows = kTallyStars / kPerRow;
         constexpr double kPad = 8;
         const double w = kPerRow * kPitch + 2 * kPad, h = rows * kPitch + 2 * kPad;
