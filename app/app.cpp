@@ -4,7 +4,6 @@
 #include "ads/links.h"
 #include "cards/cards.h"
 #include "colouring/colouring.h"
-#include "quiz/feedback.h"
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
 #include "kit/app_state.h"
@@ -29,12 +28,6 @@ void install_app(Game& game) {
     register_ad_kinds(game);
     register_link_kinds(game);
     add_screens(game);
-}
-
-std::vector<std::string> settings_notes(const Settings& settings) {
-    std::vector<std::string> out;
-    if (std::string note = quiz_feedback_note(settings); !note.empty()) out.push_back(std::move(note));
-    return out;
 }
 
 }  // namespace tunas

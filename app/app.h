@@ -1,9 +1,7 @@
 #pragma once
 // The app as a whole: every entity kind, screen and app-wide variable, installed into a game.
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -13,8 +11,5 @@ namespace tunas {
 inline constexpr std::string_view kFirstScreen = "rm_mulai";
 
 void install_app(Game& game);
-
-// One line for each setting the app cannot use as given (and goes without), for the backend to show.
-std::vector<std::string> settings_notes(const Settings& settings);
 
 }  // namespace tunas

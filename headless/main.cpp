@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "headless/contact_sheet.h"
 #include "headless/scenario.h"
 #include "headless/soak.h"
@@ -90,8 +89,6 @@ int main(int argc, char** argv) {
     tunas::HeadlessApp::report_on_stderr("tunas-headless");
     const auto parsed = tunas::parse_command_line(app_args);
     if (!parsed.value) return usage(parsed.error);
-    for (const std::string& note : tunas::settings_notes(parsed.value->settings))
-        std::cerr << "tunas-headless: " << note << "\n";
     const std::string assets = parsed.value->assets_folder.value_or(tunas::find_assets_folder(argv[0]));
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec)) {

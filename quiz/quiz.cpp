@@ -446,6 +446,7 @@ class ClockMarker : public Entity {};
 }  // namespace
 
 void register_quiz_kinds(Game& g) {
+    if (const std::string note = quiz_feedback_note(g.settings()); !note.empty()) g.report(note);
     for (const QuizContent& q : quiz_contents()) {
         g.kinds().add(std::string(q.controller), [&q] { return std::make_unique<QuizController>(q); });
         for (size_t i = 0; i < q.items.size(); ++i)

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "content/categories.h"
 #include "content/quiz.h"
 #include "headless/headless_app.h"
@@ -264,15 +263,18 @@ TEST(QuizFeedback, TheTimeOutIsSpokenAndTheRewardCheers) {
     EXPECT_TRUE(r.g().sound_playing(kCheerSound));
 }
 
+// A value neither on nor off is named in one line as the app starts, and the quiz answers as if unset.
 TEST(QuizFeedback, AValueNeitherOnNorOffIsNamedInOneLine) {
-    EXPECT_TRUE(settings_notes(feedback(nullptr)).empty());
-    EXPECT_TRUE(settings_notes(feedback("on")).empty());
-    EXPECT_TRUE(settings_notes(feedback("OFF")).empty());
-    for (const char* bad : {"", "yes", "onn", "1"}) {
-        const std::vector<std::string> notes = settings_notes(feedback(bad));
-        ASSERT_EQ(notes.size(), 1u) << bad;
-        EXPECT_NE(notes[0].find("quiz_feedback"), std::string::npos);
-    }
+    const auto lines_about_it = [](const char* value) {
+        HeadlessApp app(default_assets_folder(), feedback(value));
+        int n = 0;
+        for (const std::string& line : app.reports()) n += line.find(kQuizFeedbackSetting) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(lines_about_it(nullptr), 0);
+    EXPECT_EQ(lines_about_it("on"), 0);
+    EXPECT_EQ(lines_about_it("OFF"), 0);
+    for (const char* bad : {"", "yes", "onn", "1"}) EXPECT_EQ(lines_about_it(bad), 1) << bad;
 }
 
 }  // namespace
