@@ -16,7 +16,8 @@ Choice choice(const Settings& s) {
     const std::optional<std::string> v = s.get(std::string(kQuizFeedbackSetting));
     if (!v) return Choice::unset;
     std::string low = *v;
-    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(low.begin(), low.end(), low.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     if (low == "on") return Choice::on;
     if (low == "off") return Choice::off;
     return Choice::unknown;

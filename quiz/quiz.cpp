@@ -6,11 +6,11 @@
 #include <string>
 
 #include "content/quiz.h"
-#include "quiz/feedback.h"
-#include "quiz/reward.h"
 #include "kit/app_state.h"
 #include "kit/art.h"
 #include "kit/layout.h"
+#include "quiz/feedback.h"
+#include "quiz/reward.h"
 
 namespace tunas {
 
@@ -213,7 +213,8 @@ class Praise : public Entity {
             c.fill_polygon(star_points(at, size + 4, (size + 4) * 0.45), kStarRim, fade);
             c.fill_polygon(star_points(at, size, size * 0.45), kStarGold, fade);
         }
-        c.fill_polygon(star_points(pos, 60 * (1 - t) + 20, (60 * (1 - t) + 20) * 0.45), kStarGold, fade * 0.9);
+        c.fill_polygon(star_points(pos, 60 * (1 - t) + 20, (60 * (1 - t) + 20) * 0.45), kStarGold,
+                       fade * 0.9);
     }
     void list_fields(EntityFields& f) const override { f.push_back({"age", double(age_)}); }
 
@@ -271,7 +272,9 @@ class HearAgain : public Entity {
         // The loudspeaker: a box and its cone, then three waves.
         const double u = size / 124.0;
         c.fill_rect({h - 36 * u, h - 14 * u, 18 * u, 28 * u}, kWhite);
-        const Vec2 cone[] = {{h - 20 * u, h - 14 * u}, {h + 2 * u, h - 34 * u}, {h + 2 * u, h + 34 * u},
+        const Vec2 cone[] = {{h - 20 * u, h - 14 * u},
+                             {h + 2 * u, h - 34 * u},
+                             {h + 2 * u, h + 34 * u},
                              {h - 20 * u, h + 14 * u}};
         c.fill_polygon(cone, kWhite);
         for (int i = 0; i < 3; ++i) {
@@ -462,9 +465,10 @@ void register_quiz_kinds(Game& g) {
 std::vector<Placement> quiz_screen_entities(const Category& c) {
     const QuizContent* q = quiz_content(c.code);
     if (!q) return {};
-    std::vector<Placement> p = {
-        {std::string(q->controller), {0, 0}}, {"o_waktu", kScoreAt}, {"o_waktutemp", kTimeAt},
-        {"o_ulang", kHearAgainAt}};
+    std::vector<Placement> p = {{std::string(q->controller), {0, 0}},
+                                {"o_waktu", kScoreAt},
+                                {"o_waktutemp", kTimeAt},
+                                {"o_ulang", kHearAgainAt}};
     const AnswerLayout l = answer_layout(*q);
     for (size_t i = 0; i < q->items.size(); ++i) p.push_back({q->items[i].button, l.centres[i]});
     return p;

@@ -2,8 +2,6 @@
 // the hear-again button, praise after a right answer, the shake after a wrong one, the spoken time-out
 // and the reward's cheer, and the same quiz with quiz_feedback off answering exactly as without them.
 
-#include "quiz/feedback.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +12,12 @@
 #include "content/categories.h"
 #include "content/quiz.h"
 #include "headless/headless_app.h"
+#include "quiz/feedback.h"
 
 namespace tunas {
 namespace {
 
-constexpr int kCode = 9;           // musical instruments: 12 items
+constexpr int kCode = 9;            // musical instruments: 12 items
 constexpr int kPromptFrames = 200;  // every prompt outlasts what a row looks at
 constexpr int kPraiseFrames = 40;
 constexpr int kWatchFrames = 90;
@@ -75,8 +74,8 @@ struct Seen {
     bool expected_kept = false;  // nomorjawab as before
     int next_prompt = -1;        // frame a prompt started, -1 none
     bool praise = false;
-    int star_frames = 0;   // frames the stars were drawn
-    int shake_frames = 0;  // frames the tile stood off its place
+    int star_frames = 0;    // frames the stars were drawn
+    int shake_frames = 0;   // frames the tile stood off its place
     bool tile_home = true;  // back on its place at the end
     bool salah = false;
     int most_prompt_voices = 0;
@@ -103,8 +102,8 @@ Seen act(FeedbackRun& r, Act a) {
     const std::string target = a == Act::right   ? quiz().items[size_t(expected - 1)].button
                                : a == Act::wrong ? quiz().items[size_t(wrong - 1)].button
                                                  : "o_ulang";
-    const std::optional<Vec2> at = a == Act::hear_again_at_time_out ? std::optional<Vec2>{{218, 76}}
-                                                                    : r.app.centre_of(target);
+    const std::optional<Vec2> at =
+        a == Act::hear_again_at_time_out ? std::optional<Vec2>{{218, 76}} : r.app.centre_of(target);
     const int expected_now = r.vars().nomorjawab;
     const int score = r.vars().jawabbenar;
     r.app.press(*at);
@@ -124,7 +123,11 @@ Seen act(FeedbackRun& r, Act a) {
         s.praise |= r.praise_playing();
         s.salah |= r.g().sound_playing("salah");
         if (const Entity* p = r.g().first("o_pujian"))
-            for (const EntityField& field : [&] { EntityFields fs; p->list_fields(fs); return fs; }())
+            for (const EntityField& field : [&] {
+                     EntityFields fs;
+                     p->list_fields(fs);
+                     return fs;
+                 }())
                 if (field.name == "age" && field.value < 30) ++s.star_frames;
         if (r.g().screen_name() == category_by_code(kCode)->quiz_screen) {
             if (r.tile(a == Act::wrong ? wrong : expected)->pos.x != home.x) ++s.shake_frames;
@@ -136,7 +139,8 @@ Seen act(FeedbackRun& r, Act a) {
     s.score = r.vars().jawabbenar - score;
     s.expected_kept = r.vars().nomorjawab == expected_now;
     if (a != Act::hear_again_at_time_out) {
-        EXPECT_EQ(r.vars().waktu, 60 - (1 + int(r.g().frame_number() - 1) / 60)) << "the clock goes on as ever";
+        EXPECT_EQ(r.vars().waktu, 60 - (1 + int(r.g().frame_number() - 1) / 60))
+            << "the clock goes on as ever";
     }
     return s;
 }
@@ -223,7 +227,8 @@ TEST(QuizFeedback, HearAgainIsLargeAndClearOfTheTiles) {
         EXPECT_GE(std::min(b.w, b.h), 120);
         for (const QuizItem& i : q.items) {
             const Rect t = *app.game().first(i.button)->drawn_bounds();
-            EXPECT_TRUE(b.x + b.w <= t.x || t.x + t.w <= b.x || b.y + b.h <= t.y || t.y + t.h <= b.y) << i.button;
+            EXPECT_TRUE(b.x + b.w <= t.x || t.x + t.w <= b.x || b.y + b.h <= t.y || t.y + t.h <= b.y)
+                << i.button;
         }
     }
 }
@@ -268,7 +273,8 @@ TEST(QuizFeedback, AValueNeitherOnNorOffIsNamedInOneLine) {
     const auto lines_about_it = [](const char* value) {
         HeadlessApp app(default_assets_folder(), feedback(value));
         int n = 0;
-        for (const std::string& line : app.reports()) n += line.find(kQuizFeedbackSetting) != std::string::npos;
+        for (const std::string& line : app.reports())
+            n += line.find(kQuizFeedbackSetting) != std::string::npos;
         return n;
     };
     EXPECT_EQ(lines_about_it(nullptr), 0);

@@ -71,7 +71,8 @@ bool glyph_ink(Rgba c) {
 TEST(TracingStrokes, EveryStrokeStartsOnItsDotInsideItsGlyph) {
     const auto starts = stroke_starts();
     std::set<std::string> expected;
-    for (char c = 'A'; c <= 'Z'; ++c) expected.insert({std::string(1, c), std::string(1, char(c - 'A' + 'a'))});
+    for (char c = 'A'; c <= 'Z'; ++c)
+        expected.insert({std::string(1, c), std::string(1, char(c - 'A' + 'a'))});
     for (char c = '0'; c <= '9'; ++c) expected.insert(std::string(1, c));
     std::set<std::string> tabled;
     for (const auto& [glyph, points] : starts) tabled.insert(glyph);
@@ -106,7 +107,8 @@ TEST(TracingStrokes, EveryStrokeStartsOnItsDotInsideItsGlyph) {
             for (int k = 0; k < 16; ++k) {
                 const double a = k * 2 * 3.14159265358979 / 16;
                 green += dot_green(px(at.x + 9.5 * std::cos(a), at.y + 9.5 * std::sin(a)));
-                for (double r = 17; r <= 30; r += 3) ink += glyph_ink(px(at.x + r * std::cos(a), at.y + r * std::sin(a)));
+                for (double r = 17; r <= 30; r += 3)
+                    ink += glyph_ink(px(at.x + r * std::cos(a), at.y + r * std::sin(a)));
             }
             EXPECT_GE(green, 13) << "a dot where the stroke starts, at " << at.x << "," << at.y;
             EXPECT_GT(ink, 4) << "the glyph drawn about the start, at " << at.x << "," << at.y;
