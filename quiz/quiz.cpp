@@ -194,6 +194,10 @@ class Praise : public Entity {
     }
     bool pending() const { return !asked_; }
     void on_frame(Game& g) override {
+        if (!q_) {  // made without a tap to start it: nothing to praise
+            g.destroy(*this);
+            return;
+        }
         ++age_;
         if (!asked_ && (age_ >= kPraiseFramesAtMost || !g.sound_playing(word_))) {
             asked_ = true;
