@@ -94,9 +94,9 @@ class TheSongFiles(unittest.TestCase):
                 # The sound: title, then the tune; the tune's last note and the fade after it.
                 seconds = float(subprocess.run(["soxi", "-D", os.path.join(ASSETS, "sounds", name + ".ogg")],
                                                capture_output=True, text=True, check=True).stdout)
-                tune_end = start / 1000 + song.seconds()
-                self.assertGreater(seconds, tune_end - 0.35, "the sound stops before its last note")
-                self.assertLess(seconds, tune_end + 1.5, "the sound goes on well past its notes")
+                last_note_end = max(e for _, e, n in songfile.timed_notes(song, start / 1000) if n.midi is not None)
+                self.assertGreater(seconds, last_note_end, "the sound stops before its last note ends")
+                self.assertLess(seconds, start / 1000 + song.seconds() + 0.1, "the sound goes on past its notes")
 
 
 if __name__ == "__main__":
