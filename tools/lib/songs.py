@@ -105,10 +105,13 @@ def voice(work, parts, out):
     run(["sox", "-R"] + parts + [out])
 
 
-def mix(w, tracks, length):
+def mix(w, tracks, length, tail=0.0, fade=1.2):
+    """The tracks mixed, with `tail` seconds of silence after them for the reverb to ring into, then
+    faded out over the last `fade` seconds."""
     tune = os.path.join(w, "tune.wav")
-    run(["sox", "-R", "-m"] + tracks + [tune, "reverb", "20", "50", "60", "gain", "-n", "-3",
-                                  "fade", "0", f"{length - 0.01:.3f}", "1.2"])
+    pad = ["pad", "0", f"{tail:.3f}"] if tail else []
+    run(["sox", "-R", "-m"] + tracks + [tune] + pad + ["reverb", "20", "50", "60", "gain", "-n", "-3",
+                                  "fade", "0", f"{length + tail - 0.01:.3f}", f"{fade}"])
     return tune
 
 
@@ -156,7 +159,8 @@ def written_tune(w, song):
                 pads[voice_no].append(note(w, "rest", 0, c.beats, spb, 0))
     tracks = [concatenated(w, "melody", mel), concatenated(w, "bass", bass)]
     tracks += [concatenated(w, f"pad{i}", p) for i, p in enumerate(pads)]
-    return mix(w, tracks, song.seconds())
+    # The last note sounds its whole length: the fade starts after it.
+    return mix(w, tracks, song.seconds(), tail=0.8, fade=1.0)
 
 
 def spoken_title(w, title, seds):

@@ -96,7 +96,7 @@ class TheSongFiles(unittest.TestCase):
                                                capture_output=True, text=True, check=True).stdout)
                 last_note_end = max(e for _, e, n in songfile.timed_notes(song, start / 1000) if n.midi is not None)
                 self.assertGreater(seconds, last_note_end, "the sound stops before its last note ends")
-                self.assertLess(seconds, start / 1000 + song.seconds() + 0.1, "the sound goes on past its notes")
+                self.assertLess(seconds, start / 1000 + song.seconds() + 0.9, "the sound goes on past its notes")
 
 
 if __name__ == "__main__":
