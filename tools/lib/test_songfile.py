@@ -71,6 +71,28 @@ class Rules(unittest.TestCase):
                 self.assertTrue(got[1].startswith(f"t.song:{line}: "), got[1])
 
 
+class ABrokenSongFile(unittest.TestCase):
+    def test_stops_the_build_naming_its_line_and_leaves_no_sound_or_words_of_that_song(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            songs, out, work = (os.path.join(d, x) for x in ("songs", "out", "work"))
+            for x in (songs, out, work):
+                os.makedirs(x)
+            table = os.path.join(d, "songs.tsv")
+            with open(table, "w", encoding="utf-8") as f:
+                f.write("# name\ttitle\tkey\ttempo\tmood\nlagu\tlagu\tG\t120\tbright\n")
+            with open(os.path.join(songs, "lagu.song"), "w", encoding="utf-8") as f:
+                f.write(GOOD.replace("B4 0.5 jang", "B4 jang"))
+            for ext in (".ogg", ".words"):  # what an earlier build left
+                with open(os.path.join(out, "lagu" + ext), "w") as f:
+                    f.write("old")
+            r = subprocess.run([sys.executable, os.path.join(HERE, "songs.py"), table, songs, out, work],
+                               capture_output=True, text=True)
+            self.assertNotEqual(r.returncode, 0)
+            self.assertIn("lagu.song:7: the note B4 has no length", r.stderr)
+            self.assertEqual(os.listdir(out), [])
+
+
 class TheSongFiles(unittest.TestCase):
     def test_every_song_file_builds_into_a_sound_as_long_as_its_notes(self):
         files = sorted(f for f in os.listdir(SONGS) if f.endswith(".song"))
