@@ -5,6 +5,8 @@
     tempo 112                   beats a minute
     beats 4                     beats a bar
     chords G:4 C:2 D7:2 ...     the accompaniment: chord and beats, in order (major, m minor, 7)
+    sing id+f3                  (optional) the syllables are also sung by this espeak-ng voice, an
+                                octave below the melody, tuned and timed to the notes
     line                        the notes after it are the next line of words on the screen
     G4 0.75 jang                a note: pitch, length in beats, the syllable sung on it
     rest 1                      a rest: only a length
@@ -22,6 +24,7 @@ NOTE_NAMES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 PITCH = re.compile(r"^([A-G])([#b]?)(\d)$")
 CHORD = re.compile(r"^([A-G][#b]?)(m|7)?:(\d+(?:\.\d+)?)$")
 KEY = re.compile(r"^[A-G][#b]?$")
+VOICE = re.compile(r"^[a-z]{2,3}(\+[a-z0-9]{1,12})?$")
 
 
 class SongFileError(ValueError):
@@ -51,6 +54,7 @@ class SongFile:
     key: str = ""
     tempo: int = 0
     beats_per_bar: int = 0
+    sing: str = ""  # an espeak-ng voice, or "" for the melody alone
     chords: list = field(default_factory=list)
     notes: list = field(default_factory=list)
 
@@ -116,6 +120,10 @@ def parse(text, path="song"):
             if len(tokens) != 2 or tokens[1] not in ("2", "3", "4", "6"):
                 refuse("'beats' takes the beats of a bar: 2, 3, 4 or 6")
             song.beats_per_bar = int(tokens[1])
+        elif head == "sing":
+            if len(tokens) != 2 or not VOICE.match(tokens[1]):
+                refuse("'sing' takes an espeak-ng voice, such as id+f3")
+            song.sing = tokens[1]
         elif head == "chords":
             for t in tokens[1:]:
                 m = CHORD.match(t)

@@ -15,6 +15,7 @@ phrases ending on chord notes, the last on the key note) over a I-IV-V accompani
 Notes are made with sox's synthesiser (plucked melody, soft sine bass and chord pads) and mixed by
 sox; the finished mix is encoded by audio.finish like every other sound.
 """
+import math
 import os
 import random
 import subprocess
@@ -140,10 +141,61 @@ def composed_tune(w, name, key, tempo, mood):
 CHORD_TONES = {"": [0, 4, 7], "m": [0, 3, 7], "7": [0, 4, 7, 10]}
 
 
-def written_tune(w, song):
-    """The song file's melody on the plucked voice, its chords as bass (root, then fifth) and pads."""
+def median_hz(path, low=100.0, high=420.0):
+    """The middle of the pitches measured along a recording, where it is voiced."""
+    import array
+    import pitchcheck
+    raw = subprocess.run(["sox", path, "-t", "raw", "-r", RATE, "-e", "signed", "-b", "16", "-c", "1", "-"],
+                         capture_output=True, check=True).stdout
+    a = array.array("h")
+    a.frombytes(raw)
+    found = []
+    for i in range(0, len(a) - 900, 441):
+        x = [float(v) for v in a[i:i + 900]]
+        if max(abs(v) for v in x) > 3000:
+            hz, strength = pitchcheck.measured_hz(x, low, high)
+            if strength > 0.8:
+                found.append(hz)
+    found.sort()
+    return found[len(found) // 2] if found else None
+
+
+def sung_syllable(w, i, n, spb, voice):
+    """One syllable sung on its note, an octave below the melody: espeak-ng speaks it on one level
+    pitch (its pitch range set to nothing), near the note; sox tunes it to the note and stretches it
+    to the note's length, keeping its pitch."""
+    dur = n.beats * spb
+    target = 440.0 * 2 ** ((n.midi - 12 - 69) / 12)
+    # espeak-ng's pitch setting 50 gives about 179 Hz on this voice and 99 about 306 Hz.
+    level = max(0, min(99, round(50 + (target - 179) * 49 / (306 - 179))))
+    speed = max(80, min(175, round(140 * 0.45 / max(dur, 0.1))))
+    text = n.syllable.rstrip("-,.!?")
+    raw, trimmed, out = (os.path.join(w, f"sung_{i}_{k}.wav") for k in ("raw", "trim", "note"))
+    run(["espeak-ng", "-m", "-v", voice, "-p", str(level), "-s", str(speed), "-w", raw,
+         f'<speak><prosody range="0">{text}</prosody></speak>'])
+    run(["sox", raw, "-r", RATE, "-c", "1", "-b", "16", trimmed, "silence", "1", "0.005", "1%",
+         "reverse", "silence", "1", "0.005", "1%", "reverse"])
+    have = median_hz(trimmed) or target
+    length = wav_seconds(trimmed)
+    run(["sox", trimmed, out, "pitch", f"{1200 * math.log2(target / have):.1f}",
+         "tempo", "-s", f"{length / (dur * 0.92):.4f}", "pad", "0", f"{dur:.4f}", "trim", "0", f"{dur:.4f}",
+         "fade", "0.01", f"{dur:.4f}", "0.04"])
+    return out
+
+
+def sung_track(w, song):
     spb = song.seconds_per_beat()
-    mel = [note(w, "mel", n.midi, n.beats, spb, 0.55) if n.midi is not None else note(w, "rest", 0, n.beats, spb, 0)
+    parts = [sung_syllable(w, i, n, spb, song.sing) if n.midi is not None else note(w, "rest", 0, n.beats, spb, 0)
+             for i, n in enumerate(song.notes)]
+    return concatenated(w, "sung", parts)
+
+
+def written_tune(w, song):
+    """The song file's melody on the plucked voice, its chords as bass (root, then fifth) and pads,
+    and the syllables sung over them where the file asks for a voice."""
+    spb = song.seconds_per_beat()
+    level = 0.3 if song.sing else 0.55
+    mel = [note(w, "mel", n.midi, n.beats, spb, level) if n.midi is not None else note(w, "rest", 0, n.beats, spb, 0)
            for n in song.notes]
     bass, pads = [], [[], [], [], []]
     for c in song.chords:
@@ -159,6 +211,8 @@ def written_tune(w, song):
                 pads[voice_no].append(note(w, "rest", 0, c.beats, spb, 0))
     tracks = [concatenated(w, "melody", mel), concatenated(w, "bass", bass)]
     tracks += [concatenated(w, f"pad{i}", p) for i, p in enumerate(pads)]
+    if song.sing:
+        tracks.append(sung_track(w, song))
     # The last note sounds its whole length: the fade starts after it.
     return mix(w, tracks, song.seconds(), tail=0.8, fade=1.0)
 

@@ -61,6 +61,7 @@ class Rules(unittest.TestCase):
             ("chords G:2 D7:2", "chords G:2 D7:1", 11, "the chords last 3 beats, the notes 4"),
             ("chords G:2 D7:2", "chords G:2 Q:2", 4, "not a chord"),
             ("tempo 120", "tempo fast", 2, "'tempo' takes"),
+            ("beats 4", "beats 4\nsing id;rm", 4, "'sing' takes an espeak-ng voice"),
         ]
         for old, new, line, message in cases:
             with self.subTest(new=new):
