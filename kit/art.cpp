@@ -129,7 +129,8 @@ void draw_icon(Game& g, Canvas& c, const Art& a, double s) {
             // A ring, open at the top right, with an arrow head where it opens: round and back again.
             c.fill_disc(m, 2.8 * u, kWhite);
             c.fill_disc(m, 1.7 * u, a.colour);
-            const Vec2 gap[] = {m, {m.x + 0.2 * u, m.y - 3.2 * u}, {m.x + 3.2 * u, m.y - 3.2 * u}, {m.x + 3.2 * u, m.y - 0.6 * u}};
+            const Vec2 gap[] = {m, {m.x + 0.2 * u, m.y - 3.2 * u}, {m.x + 3.2 * u, m.y - 3.2 * u},
+                                {m.x + 3.2 * u, m.y - 0.6 * u}};
             c.fill_polygon(gap, a.colour);
             const Vec2 head[] = {{m.x - 0.4 * u, m.y - 3.6 * u}, {m.x + 1.9 * u, m.y - 2.25 * u},
                                  {m.x - 0.4 * u, m.y - 0.9 * u}};

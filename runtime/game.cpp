@@ -376,7 +376,8 @@ void Game::stop_sound(std::string_view s) { mixer_.stop(s); }
 
 std::optional<Game::SoundProgress> Game::sound_progress(std::string_view s) const {
     for (const VoiceInfo& v : mixer_.voices())
-        if (v.sound == s) return SoundProgress{v.position * 1000 / kSampleRate, v.length * 1000 / kSampleRate};
+        if (v.sound == s)
+            return SoundProgress{v.position * 1000 / kSampleRate, v.length * 1000 / kSampleRate};
     return std::nullopt;
 }
 

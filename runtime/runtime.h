@@ -359,7 +359,9 @@ public:
 
     // ---- Other asset files (a song's words): the file's bytes; nullopt when there is none, or while
     // it may still be arriving (assets_arriving).
-    std::optional<std::vector<uint8_t>> read_asset(const std::string& path) { return platform_.assets->read(path); }
+    std::optional<std::vector<uint8_t>> read_asset(const std::string& path) {
+        return platform_.assets->read(path);
+    }
     bool assets_arriving() const { return platform_.assets->arriving(); }
 
     // ---- Pictures, fonts and off-screen surfaces

@@ -134,7 +134,8 @@ private:
         if (!song_) return;
         if (const auto p = g.sound_progress(song_->sound)) {
             at_ms_ = p->at_ms;
-            progress_ = p->length_ms > 0 ? std::clamp(double(p->at_ms) / double(p->length_ms), 0.0, 1.0) : 0.0;
+            const double played = p->length_ms > 0 ? double(p->at_ms) / double(p->length_ms) : 0.0;
+            progress_ = std::clamp(played, 0.0, 1.0);
             paused_ = g.sound_paused(song_->sound);
             heard_ = true;
         } else {
@@ -160,13 +161,12 @@ private:
     // The line centred under the picture: sung syllables in one colour, the one being sung white on a
     // plate, those to come in another.
     void draw_words(Canvas& c, const Font& f) const {
-        if (line_ < 0) return;
-        const std::vector<int> ids = words_.line_syllables(line_);
+        const std::vector<int> ids = line_ < 0 ? std::vector<int>{} : words_.line_syllables(line_);
         if (ids.empty()) return;
         std::vector<std::string> pieces;
         double width = 0;
         for (size_t i = 0; i < ids.size(); ++i) {
-            pieces.push_back(shown_syllable(words_.syllables()[size_t(ids[i])], i + 1 == ids.size()));
+            pieces.push_back(shown_syllable(syllable(ids[i]), i + 1 == ids.size()));
             width += f.measure(pieces.back(), kWordsSize).x;
         }
         double x = kPictureCentre.x - width / 2;
@@ -174,23 +174,24 @@ private:
         c.set_smooth_shapes(true);
         c.fill_round_rect({x - 24, kWordsY - h / 2 - 6, width + 48, h + 12}, (h + 12) / 2, kPlate, 0.8);
         for (size_t i = 0; i < ids.size(); ++i) {
-            const double w = f.measure(pieces[i], kWordsSize).x;
             TextStyle st;
             st.size = kWordsSize;
             st.valign = VAlign::middle;
-            st.colour = ids[i] < syllable_ || (syllable_ < 0 && at_ms_ >= words_.syllables()[size_t(ids[i])].end_ms)
-                            ? kWordsSung
-                            : kWordsToCome;
+            st.colour = sung(ids[i]) ? kWordsSung : kWordsToCome;
             if (ids[i] == syllable_) {
-                const double seen = f.measure(shown_syllable(words_.syllables()[size_t(ids[i])], true), kWordsSize).x;
+                const double seen = f.measure(shown_syllable(syllable(ids[i]), true), kWordsSize).x;
                 c.fill_round_rect({x - 8, kWordsY - h / 2, seen + 16, h}, 14, kWordsSung);
                 st.colour = kWordsNow;
             }
             c.draw_text(f, pieces[i], {x, kWordsY}, st);
-            x += w;
+            x += f.measure(pieces[i], kWordsSize).x;
         }
         c.set_smooth_shapes(false);
     }
+
+    const SungSyllable& syllable(int id) const { return words_.syllables()[size_t(id)]; }
+    // Sung already: before the one being sung, or, between syllables, over by now.
+    bool sung(int id) const { return id < syllable_ || (syllable_ < 0 && at_ms_ >= syllable(id).end_ms); }
 
     void draw_paused(Canvas& c) const {
         c.set_smooth_shapes(true);

@@ -18,7 +18,7 @@ struct SungSyllable {
 };
 
 class SongWords {
-public:
+  public:
     // Rows "start<TAB>end<TAB>pitch<TAB>line<TAB>syllable"; "#" lines are comments. Rows that are not of
     // that form, or out of time order, are left out: bad bytes give fewer words, never a fault.
     static SongWords parse(std::string_view text);
@@ -33,7 +33,7 @@ public:
     // The syllables of a line, in order, as indices into syllables().
     std::vector<int> line_syllables(int line) const;
 
-private:
+  private:
     std::vector<SungSyllable> syllables_;
 };
 

@@ -46,8 +46,8 @@ TEST(SongPlayer, PauseReplayAndTheBarFollowTheSongFrameByFrame) {
     struct Step {
         const char* what;
         Do action;
-        int frames;           // for Do::frames
-        int64_t at;           // the voice's place after it, in frames; -1: no voice (it has ended)
+        int frames;  // for Do::frames
+        int64_t at;  // the voice's place after it, in frames; -1: no voice (it has ended)
         bool paused;
     };
     const Step steps[] = {
@@ -67,15 +67,22 @@ TEST(SongPlayer, PauseReplayAndTheBarFollowTheSongFrameByFrame) {
         HeadlessApp app(default_assets_folder());
         app.start(screen);
         const Entity& song = *app.game().entities()[1];
-        const std::string sound = screen == std::string("rm_panjangumur") ? "panjangumurnya" : "menanamjagung";
+        const std::string sound =
+            screen == std::string("rm_panjangumur") ? "panjangumurnya" : "menanamjagung";
         ASSERT_EQ(song.kind(), screen == std::string("rm_panjangumur") ? "o_panjangumur" : "o_menanamjagung");
         const int64_t length = voice(app, sound)->length;
         for (const Step& s : steps) {
             SCOPED_TRACE(s.what);
             switch (s.action) {
-                case Do::frames: app.frames(s.frames); break;
-                case Do::tap_picture: app.tap(*app.centre_of(song.kind())); break;
-                case Do::tap_replay: ASSERT_TRUE(app.tap("o_ulang_lagu")); break;
+                case Do::frames:
+                    app.frames(s.frames);
+                    break;
+                case Do::tap_picture:
+                    app.tap(*app.centre_of(song.kind()));
+                    break;
+                case Do::tap_replay:
+                    ASSERT_TRUE(app.tap("o_ulang_lagu"));
+                    break;
                 case Do::end_song:
                     while (app.game().sound_playing(sound)) app.frames(60);
                     app.frames(1);
@@ -155,7 +162,8 @@ TEST(SongPlayer, TheSyllableLitFollowsTheSoundWithinAFrame) {
         if (want != lit) {
             bool at_an_edge = false;
             for (const Timed& w : words)
-                at_an_edge = at_an_edge || std::abs(t - double(w.start)) < 1 || std::abs(t - double(w.end)) < 1;
+                at_an_edge =
+                    at_an_edge || std::abs(t - double(w.start)) < 1 || std::abs(t - double(w.end)) < 1;
             EXPECT_TRUE(at_an_edge) << "at " << t << " ms lit " << lit << ", sung " << want;
         }
         if (lit >= 0 && first_lit[size_t(lit)] < 0) first_lit[size_t(lit)] = t;
@@ -189,7 +197,7 @@ TEST(SongWordsFile, RowsNotOfTheFormAreLeftOut) {
         "200\t300\t67\t0\tjang\r\n"
         "150\t400\t67\t0\tback in time\n"  // starts before the last one ends
         "400\t350\t67\t0\tends first\n"
-        "500\t600\t67\t0\n"                  // no syllable
+        "500\t600\t67\t0\n"  // no syllable
         "x\t600\t67\t0\tnot a number\n"
         "600\t700\t67\t99999\ttoo many lines\n"
         "700\t800\t67\t1\tu-\n"
