@@ -87,7 +87,7 @@ constexpr Rgba kWordsToCome{74, 20, 140, 255};
 constexpr Rgba kWordsSung{233, 30, 99, 255};
 constexpr Rgba kWordsNow{255, 255, 255, 255};
 constexpr Rgba kPlate{255, 255, 255, 255};
-constexpr double kWordsSize = 56;  // read from across a room: about an eighth of the screen's height
+constexpr double kWordsSize = 56;  // read from a sofa: a thirteenth of the screen's height (83 px on a 1080p TV)
 constexpr double kWordsY = 614;
 constexpr Rect kBar{200, 682, 880, 18};
 constexpr Vec2 kPictureCentre{640, 360};
