@@ -26,8 +26,6 @@ import songfile
 from audio import finish, respell, run, speak
 
 RATE = "22050"
-# The silence audio.finish puts before every sound, in seconds.
-LEAD_IN = 0.03
 KEYS = {"C": 60, "D": 62, "E": 64, "F": 65, "G": 67, "A": 57}
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
 RHYTHMS = {
@@ -232,6 +230,13 @@ def wav_seconds(path):
     return float(out)
 
 
+def leading_silence(w, sound):
+    """Seconds of silence before a finished sound starts (the title's first syllable)."""
+    stripped = os.path.join(w, "stripped.wav")
+    run(["sox", sound, stripped, "silence", "1", "0.005", "0.3%"])
+    return wav_seconds(sound) - wav_seconds(stripped)
+
+
 def render(name, title, key, tempo, mood, song_path, out_dir, work, seds):
     w = os.path.join(work, name)
     os.makedirs(w, exist_ok=True)
@@ -242,8 +247,8 @@ def render(name, title, key, tempo, mood, song_path, out_dir, work, seds):
     run(["sox", "-R", title_tr, tune, whole])
     finish(whole, os.path.join(out_dir, name + ".ogg"), trim=True, quality="0")
     if song:
-        # The tune starts after the title and the lead-in the encoding step adds.
-        start = wav_seconds(title_tr) + LEAD_IN
+        # The tune starts after the title and whatever silence the encoding step put before it.
+        start = wav_seconds(title_tr) + leading_silence(w, os.path.join(out_dir, name + ".ogg"))
         with open(os.path.join(out_dir, name + ".words"), "w", encoding="utf-8", newline="\n") as f:
             f.write(songfile.words_table(song, start))
 
