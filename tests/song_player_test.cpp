@@ -10,20 +10,12 @@
 
 #include "headless/headless_app.h"
 #include "songs/words.h"
+#include "test_helpers.h"
 
 namespace tunas {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / kFramesPerSecond;
-
-double field(const Entity& e, std::string_view name) {
-    EntityFields f;
-    e.list_fields(f);
-    for (const EntityField& x : f)
-        if (x.name == name) return x.value;
-    ADD_FAILURE() << "no field " << name;
-    return 0;
-}
 
 const Entity& player(HeadlessApp& app) {
     const Entity* p = app.game().find("o_pemutar_lagu");
