@@ -78,6 +78,7 @@ void HeadlessApp::frames(int n) {
         s.key_released = std::exchange(key_released_, false);
         s.middle_pressed = std::exchange(middle_, false);
         s.wheel = std::exchange(wheel_, 0);
+        game_->wait_for_helper_work();
         game_->step(s);
         if (std::exchange(release_after_frame_, false)) down_ = false;
     }

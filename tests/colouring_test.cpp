@@ -590,6 +590,9 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
     ASSERT_TRUE(write_png(Surface(40, 30, premultiply({255, 0, 0, 255})), good));
     { std::ofstream(corrupt) << "not a picture"; }
     ASSERT_TRUE(write_png(Surface(5000, 2, premultiply({0, 255, 0, 255})), huge));
+    // More pixels than an outside picture may have (4 million), though each side is within 4096.
+    const std::string many = dir + "many.png";
+    ASSERT_TRUE(write_png(Surface(2100, 2000, premultiply({0, 0, 255, 255})), many));
     constexpr Rgba kWhite{255, 255, 255, 255}, kFrame{200, 200, 200, 255};
     struct Case {
         std::string file;
@@ -597,6 +600,7 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
     } cases[] = {{good, {255, 0, 0, 255}, kWhite},
                  {corrupt, kWhite, kFrame},
                  {huge, kWhite, kFrame},
+                 {many, kWhite, kFrame},
                  {dir + "missing.png", kWhite, kFrame},
                  {dir, kWhite, kFrame}};
     for (const Case& c : cases) {
@@ -605,6 +609,11 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
         ASSERT_EQ(b.g().screen_name(), "lvl1");
         EXPECT_EQ(b.g().frame().colour_at(20, 15), c.corner) << c.file;
         EXPECT_EQ(b.g().frame().colour_at(640, 22), c.top_edge) << c.file;
+        // A picture that is not shown is named in one line (i= and p= name the same file here).
+        const bool shown = c.corner != kWhite;
+        EXPECT_EQ(std::ranges::count_if(b.app.reports(), [](auto& l) { return l.starts_with("the picture"); }),
+                  shown ? 0 : 1)
+            << c.file;
         b.app.tap(kOnPaper);
         EXPECT_EQ(b.g().frame().colour_at(int(kOnPaper.x), int(kOnPaper.y)), (Rgba{43, 42, 41, 255}));
     }
