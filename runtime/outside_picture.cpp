@@ -30,7 +30,8 @@ OutsidePicture::OutsidePicture(Game& g, const std::string& name) : name_(name), 
     }
     if (g.helper_threads() > 0) {
         auto finished = std::make_shared<std::promise<void>>();
-        g.await_helper_work(finished->get_future().share());
+        finished_ = finished->get_future().share();
+        g.await_helper_work(finished_);
         decoding_ = on_helper_thread([b = *bytes, finished] {
             ReadPicture r = read_outside_picture(b);
             finished->set_value();
@@ -42,8 +43,10 @@ OutsidePicture::OutsidePicture(Game& g, const std::string& name) : name_(name), 
 
 bool OutsidePicture::ready() {
     if (!pending_) return false;
+    // Once the work says it has finished, its result is a moment away: taken then, so that a headless
+    // run, which waits for that word before each frame, sees the picture in the same frame every time.
     if (!done_ && decoding_.valid() &&
-        decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        finished_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         done_ = decoding_.get();
     return done_.has_value();
 }

@@ -37,6 +37,7 @@ class OutsidePicture {
   private:
     std::string name_;
     std::future<ReadPicture> decoding_;
+    std::shared_future<void> finished_;  // set as the decoding ends, just before its result is
     std::optional<ReadPicture> done_;
     bool pending_ = false;
 };
