@@ -16,9 +16,12 @@ namespace tunas {
 class Game;
 
 inline constexpr size_t kMaxOutsidePictureBytes = size_t(8) << 20;
-// A side as large as 4096 pixels, and at most 4 million pixels in all (2048 x 2048): the worst such
-// picture decodes in about a tenth of a second, in about 50 MB (README: "Pictures from outside").
-inline constexpr PictureLimits kOutsidePictureLimits{4096, int64_t(1) << 22};
+// A side as large as 4096 pixels, at most 4 million pixels in all (2048 x 2048) and at most 12 MiB of
+// pixel data (2048 x 1536 at 8 bits a channel with alpha): the worst such picture decodes in about a
+// tenth of a second natively and half a second in the browser, in about 30 MB (README: "Pictures from
+// outside, at their worst").
+// (The pixel data's rows each have a filter byte besides.)
+inline constexpr PictureLimits kOutsidePictureLimits{4096, int64_t(1) << 22, (size_t(12) << 20) + 4096};
 
 // The bytes of a picture from outside, read as the app reads one.
 ReadPicture read_outside_picture(std::span<const uint8_t> bytes);

@@ -263,8 +263,9 @@ ReadPicture read_png(std::span<const uint8_t> b, const PictureLimits& limits) {
         const uint32_t w = span_of(h.width, p.x0, p.dx), rows = span_of(h.height, p.y0, p.dy);
         if (w && rows) raw_size += size_t(rows) * (h.stride(w) + 1);
     }
-    if (raw_size > size_t(std::numeric_limits<int>::max()) || c.data.size() > size_t(std::numeric_limits<int>::max()))
-        return {std::nullopt, "too large"};
+    if (raw_size > limits.max_inflated || raw_size > size_t(std::numeric_limits<int>::max()) ||
+        c.data.size() > size_t(std::numeric_limits<int>::max()))
+        return {std::nullopt, std::to_string(raw_size) + " bytes of pixel data, more than is read"};
     std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[raw_size]);
     if (!raw) return {std::nullopt, "no memory for it"};
     const int got = inflate_exactly(raw.get(), int(raw_size), c.data.data(), int(c.data.size()));

@@ -17,6 +17,7 @@ namespace tunas {
 struct PictureLimits {
     int max_side = 8192;                    // in either direction
     int64_t max_pixels = int64_t(1) << 24;  // width x height (4096 x 4096)
+    size_t max_inflated = size_t(1) << 28;  // the rows' bytes the image data inflates to
 };
 
 struct ReadPicture {

@@ -60,23 +60,38 @@ std::vector<uint8_t> grey(uint32_t w, uint32_t h) {
     return stored_png(w, h, 1, [](uint32_t, size_t) { return uint8_t(200); });
 }
 
-// At most 4096 pixels a side and 4 million in all: the largest such picture still decodes in a fraction
-// of a second and in tens of megabytes, on the desktop's helper thread and in the browser's frame alike.
+// At most 4096 pixels a side, 4 million in all and 12 MiB of pixel data: the largest such picture still
+// decodes in a fraction of a second and in tens of megabytes, on the desktop's helper thread and in the
+// browser's frame alike.
 TEST(OutsidePicture, ReadWithinASideAPixelCountAndAFileSize) {
     struct Case {
         uint32_t w, h;
-        bool read;
-    } cases[] = {{2048, 2048, true}, {4096, 1024, true}, {1, 4096, true},   {2049, 2048, false},
-                 {4096, 1025, false}, {4097, 1, false},  {1, 4097, false}, {4096, 4096, false}};
+        uint8_t depth, colour;
+        const char* refused;  // why, or nullptr: read
+    } cases[] = {{2048, 2048, 8, 0, nullptr},
+                 {4096, 1024, 8, 0, nullptr},
+                 {1, 4096, 8, 0, nullptr},
+                 {2049, 2048, 8, 0, "pixels, more than is read"},
+                 {4096, 1025, 8, 0, "pixels, more than is read"},
+                 {4097, 1, 8, 0, "pixels, more than is read"},
+                 {1, 4097, 8, 0, "pixels, more than is read"},
+                 {4096, 4096, 8, 6, "pixels, more than is read"},
+                 {2048, 2048, 8, 6, "bytes of pixel data, more than is read"},
+                 {2048, 1537, 8, 6, "bytes of pixel data, more than is read"},
+                 {1448, 1448, 16, 6, "bytes of pixel data, more than is read"}};
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = grey(c.read ? c.w : 1, c.read ? c.h : 1);
-        bytes[16] = uint8_t(c.w >> 24), bytes[17] = uint8_t(c.w >> 16), bytes[18] = uint8_t(c.w >> 8), bytes[19] = uint8_t(c.w);
-        bytes[20] = uint8_t(c.h >> 24), bytes[21] = uint8_t(c.h >> 16), bytes[22] = uint8_t(c.h >> 8), bytes[23] = uint8_t(c.h);
+        // Those refused are refused by their header before anything is inflated: the data that follows
+        // is a small grey picture's.
+        std::vector<uint8_t> bytes = grey(c.refused ? 1 : c.w, c.refused ? 1 : c.h);
+        for (int k = 0; k < 4; ++k) {
+            bytes[size_t(16 + k)] = uint8_t(c.w >> (24 - 8 * k));
+            bytes[size_t(20 + k)] = uint8_t(c.h >> (24 - 8 * k));
+        }
+        bytes[24] = c.depth, bytes[25] = c.colour;
         const ReadPicture r = read_outside_picture(bytes);
-        EXPECT_EQ(bool(r.surface), c.read) << c.w << " x " << c.h << ": " << r.problem;
-        if (!c.read) {
-            // Refused by its header, before anything is inflated.
-            EXPECT_NE(r.problem.find("pixels, more than is read"), std::string::npos) << r.problem;
+        EXPECT_EQ(bool(r.surface), !c.refused) << c.w << " x " << c.h << ": " << r.problem;
+        if (c.refused) {
+            EXPECT_NE(r.problem.find(c.refused), std::string::npos) << c.w << " x " << c.h << ": " << r.problem;
         }
     }
     std::vector<uint8_t> nine_mb = grey(8, 8);
