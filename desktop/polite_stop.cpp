@@ -41,6 +41,8 @@ void install_polite_stop() {
     std::thread(watch).detach();
 }
 
-bool stop_asked() { return g_asked.load(); }
+bool stop_asked() {
+    return g_asked.load();
+}
 
 }  // namespace tunas::desktop

@@ -10,10 +10,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tunas;
     const ReadPicture outside = read_outside_picture({data, size});
-    fuzz::require(outside.surface.has_value() != !outside.problem.empty(), "a picture, or a reason it is not one");
+    fuzz::require(outside.surface.has_value() != !outside.problem.empty(),
+                  "a picture, or a reason it is not one");
     if (outside.surface)
-        fuzz::require(int64_t(outside.surface->width()) * outside.surface->height() <= kOutsidePictureLimits.max_pixels,
-                      "an outside picture within its pixel count");
+        fuzz::require(
+            int64_t(outside.surface->width()) * outside.surface->height() <= kOutsidePictureLimits.max_pixels,
+            "an outside picture within its pixel count");
     const auto image = decode_image({data, size});
     fuzz::require(!outside.surface || image, "what is read from outside is read as an asset too");
     if (!image) return 0;

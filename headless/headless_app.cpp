@@ -33,7 +33,8 @@ void HeadlessApp::report(const std::string& line) {
     reports_.push_back(line);
     StderrReports& r = stderr_reports();
     const std::lock_guard hold(r.lock);
-    if (r.program && r.said.insert(line).second) std::fprintf(stderr, "%s: %s\n", r.program->c_str(), line.c_str());
+    if (r.program && r.said.insert(line).second)
+        std::fprintf(stderr, "%s: %s\n", r.program->c_str(), line.c_str());
 }
 
 std::string default_assets_folder() {

@@ -7,7 +7,9 @@ namespace tunas {
 
 namespace {
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The length of the run of digits at the start of s.
 size_t digits(std::string_view s) {

@@ -28,21 +28,34 @@ struct Format {
     std::string_view name;
 };
 constexpr Format kOtherFormats[] = {
-    {"\xff\xd8\xff", "a JPEG photo"},  {"GIF8", "a GIF picture"},         {"BM", "a BMP picture"},
-    {"#?RADIANCE", "an HDR picture"},  {"#?RGBE", "an HDR picture"},      {"8BPS", "a Photoshop file"},
-    {"RIFF", "a RIFF file (WebP?)"},   {"\x53\x80\xf6\x34", "a PIC picture"}, {"P6", "a PNM picture"},
-    {"P5", "a PNM picture"},           {"OggS", "a sound"},               {"%PDF", "a PDF document"},
+    {"\xff\xd8\xff", "a JPEG photo"},
+    {"GIF8", "a GIF picture"},
+    {"BM", "a BMP picture"},
+    {"#?RADIANCE", "an HDR picture"},
+    {"#?RGBE", "an HDR picture"},
+    {"8BPS", "a Photoshop file"},
+    {"RIFF", "a RIFF file (WebP?)"},
+    {"\x53\x80\xf6\x34", "a PIC picture"},
+    {"P6", "a PNM picture"},
+    {"P5", "a PNM picture"},
+    {"OggS", "a sound"},
+    {"%PDF", "a PDF document"},
 };
 
 std::string not_png(std::span<const uint8_t> b) {
     const std::string_view s(reinterpret_cast<const char*>(b.data()), b.size());
     for (const Format& f : kOtherFormats)
-        if (s.starts_with(f.start)) return "not a PNG picture (" + std::string(f.name) + "); only PNG is read";
+        if (s.starts_with(f.start))
+            return "not a PNG picture (" + std::string(f.name) + "); only PNG is read";
     return "not a PNG picture; only PNG is read";
 }
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint16_t be16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
 
 struct Header {
     uint32_t width = 0, height = 0;
@@ -76,8 +89,8 @@ bool allowed(const Header& h) {
 struct Pass {
     uint32_t x0, y0, dx, dy;
 };
-constexpr std::array<Pass, 7> kAdam7{{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4},
-                                      {1, 0, 2, 2}, {0, 1, 1, 2}}};
+constexpr std::array<Pass, 7> kAdam7{
+    {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
 constexpr Pass kWhole{0, 0, 1, 1};
 
 uint32_t span_of(uint32_t size, uint32_t start, uint32_t step) {
@@ -114,11 +127,13 @@ std::string read_chunks(std::span<const uint8_t> b, const PictureLimits& limits,
             if (h.width == 0 || h.height == 0) return "no pixels";
             if (h.width > uint32_t(limits.max_side) || h.height > uint32_t(limits.max_side) ||
                 int64_t(h.width) * int64_t(h.height) > limits.max_pixels)
-                return std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels, more than is read";
+                return std::to_string(h.width) + " x " + std::to_string(h.height) +
+                       " pixels, more than is read";
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
             if (palette || length == 0 || length % 3 || length > 768) return "damaged palette";
             c.entries = length / 3;
-            for (size_t i = 0; i < c.entries; ++i) c.palette[i] = {body[3 * i], body[3 * i + 1], body[3 * i + 2], 255};
+            for (size_t i = 0; i < c.entries; ++i)
+                c.palette[i] = {body[3 * i], body[3 * i + 1], body[3 * i + 2], 255};
             palette = true;
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
             if (alpha || !c.data.empty()) return "damaged transparency";
@@ -163,11 +178,13 @@ bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* up, size_t n, size_t 
             for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
             return true;
         case 3:
-            for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + ((i >= step ? row[i - step] : 0) + up[i]) / 2);
+            for (size_t i = 0; i < n; ++i)
+                row[i] = uint8_t(row[i] + ((i >= step ? row[i - step] : 0) + up[i]) / 2);
             return true;
         case 4:
             for (size_t i = 0; i < step && i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
-            for (size_t i = step; i < n; ++i) row[i] = uint8_t(row[i] + paeth(row[i - step], up[i], up[i - step]));
+            for (size_t i = step; i < n; ++i)
+                row[i] = uint8_t(row[i] + paeth(row[i - step], up[i], up[i - step]));
             return true;
         default:
             return false;
@@ -198,7 +215,8 @@ class RowReader {
             return;
         }
         if (h_.colour == 6 && d == 8) {
-            for (uint32_t x = 0; x < count; ++x, row += 4) out[x * gap] = pixel_of(row[0], row[1], row[2], row[3]);
+            for (uint32_t x = 0; x < count; ++x, row += 4)
+                out[x * gap] = pixel_of(row[0], row[1], row[2], row[3]);
             return;
         }
         const int n = h_.channels();

@@ -357,7 +357,9 @@ public:
     const Picture& picture(std::string_view name);
     // Work on a helper thread whose end the frames look for (a picture from outside, say). A headless run
     // waits for it before each frame, so that what it brings lands in the same frame every time.
-    void await_helper_work(std::shared_future<void> finished) { awaited_work_.push_back(std::move(finished)); }
+    void await_helper_work(std::shared_future<void> finished) {
+        awaited_work_.push_back(std::move(finished));
+    }
     void wait_for_helper_work();
     // Reads a picture's file now and decodes it on another thread, for a caller with other work to do
     // before it asks for the picture.

@@ -1,5 +1,7 @@
 // The software canvas: exact shape coverage, blending, picture placement, text layout and image files.
 
+#include "runtime/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/canvas.h"
 #include "runtime/image_file.h"
 #include "runtime/png_reader.h"
 
@@ -676,7 +677,7 @@ TEST(CanvasImages, DecodeRejectsBrokenData) {
     const std::vector<std::vector<uint8_t>> cases{
         {},
         {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
-        std::vector<uint8_t>(png.begin(), png.begin() + 8),                      // signature only
+        std::vector<uint8_t>(png.begin(), png.begin() + 8),                     // signature only
         std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)),  // cut in the middle
         too_big,
     };
@@ -856,11 +857,14 @@ TEST(CanvasImages, HostilePicturesAreRefusedSayingWhy) {
         std::vector<uint8_t> bytes;
         const char* problem;
     } cases[] = {
-        {"an HDR header of 4096 x 4096 cut short (a general decoder spins on it)", picture_fixture("freeze.hdr"),
-         "not a PNG picture (an HDR picture)"},
-        {"64 x 64 pixels whose data inflates to 16 MiB", picture_fixture("bomb-16m.png"), "damaged image data"},
+        {"an HDR header of 4096 x 4096 cut short (a general decoder spins on it)",
+         picture_fixture("freeze.hdr"), "not a PNG picture (an HDR picture)"},
+        {"64 x 64 pixels whose data inflates to 16 MiB", picture_fixture("bomb-16m.png"),
+         "damaged image data"},
         {"a header claiming 65535 x 65535", picture_fixture("huge-header.png"), "65535 x 65535 pixels"},
-        {"a JPEG", {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0}, "not a PNG picture (a JPEG photo)"},
+        {"a JPEG",
+         {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0},
+         "not a PNG picture (a JPEG photo)"},
         {"a GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not a PNG picture (a GIF picture)"},
         {"a BMP", {'B', 'M', 0, 0, 0, 0}, "not a PNG picture (a BMP picture)"},
         {"something else", {1, 2, 3, 4, 5, 6, 7, 8, 9}, "not a PNG picture"},
@@ -886,8 +890,8 @@ TEST(CanvasImages, HostilePicturesAreRefusedSayingWhy) {
 TEST(CanvasImages, EveryKindOfPngReadsAsTheReferenceReadsIt) {
     struct Kind {
         int colour, depth;
-    } kinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1}, {3, 2},
-                 {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+    } kinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
+                 {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
     uint64_t seed = 88172645463325252ull;
     auto next = [&] {
         seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
@@ -897,8 +901,12 @@ TEST(CanvasImages, EveryKindOfPngReadsAsTheReferenceReadsIt) {
         for (int interlace : {0, 1})
             for (auto [w, h] : {std::pair{1, 1}, {3, 5}, {9, 2}, {17, 13}}) {
                 SCOPED_TRACE("colour " + std::to_string(k.colour) + ", depth " + std::to_string(k.depth) +
-                             (interlace ? ", interlaced " : ", ") + std::to_string(w) + " x " + std::to_string(h));
-                const int channels = k.colour == 0 || k.colour == 3 ? 1 : k.colour == 4 ? 2 : k.colour == 2 ? 3 : 4;
+                             (interlace ? ", interlaced " : ", ") + std::to_string(w) + " x " +
+                             std::to_string(h));
+                const int channels = k.colour == 0 || k.colour == 3 ? 1
+                                     : k.colour == 4                ? 2
+                                     : k.colour == 2                ? 3
+                                                                    : 4;
                 auto stride = [&](int pw) { return (size_t(pw) * size_t(channels * k.depth) + 7) / 8; };
                 std::vector<uint8_t> raw;
                 constexpr int kX0[] = {0, 4, 0, 2, 0, 1, 0}, kY0[] = {0, 0, 4, 0, 2, 0, 1};
@@ -906,7 +914,8 @@ TEST(CanvasImages, EveryKindOfPngReadsAsTheReferenceReadsIt) {
                 for (int p = 0; p < (interlace ? 7 : 1); ++p) {
                     const int x0 = interlace ? kX0[p] : 0, y0 = interlace ? kY0[p] : 0;
                     const int dx = interlace ? kDx[p] : 1, dy = interlace ? kDy[p] : 1;
-                    const int pw = w > x0 ? (w - x0 + dx - 1) / dx : 0, ph = h > y0 ? (h - y0 + dy - 1) / dy : 0;
+                    const int pw = w > x0 ? (w - x0 + dx - 1) / dx : 0,
+                              ph = h > y0 ? (h - y0 + dy - 1) / dy : 0;
                     if (!pw || !ph) continue;
                     for (int r = 0; r < ph; ++r) {
                         raw.push_back(uint8_t(next() % 5));
@@ -920,14 +929,16 @@ TEST(CanvasImages, EveryKindOfPngReadsAsTheReferenceReadsIt) {
                 PalettePng::chunk(out, "IHDR", header);
                 if (k.colour == 3) {
                     std::vector<uint8_t> plte, trns;
-                    for (int i = 0; i < 256; ++i) plte.insert(plte.end(), {next(), next(), next()}), trns.push_back(next());
+                    for (int i = 0; i < 256; ++i)
+                        plte.insert(plte.end(), {next(), next(), next()}), trns.push_back(next());
                     PalettePng::chunk(out, "PLTE", plte);
                     PalettePng::chunk(out, "tRNS", trns);
                 } else if (k.colour == 0 || k.colour == 2) {
                     // A transparent colour some pixels have: the first sample values written.
                     std::vector<uint8_t> key;
                     const int keys = k.colour == 0 ? 1 : 3;
-                    for (int i = 0; i < keys; ++i) key.insert(key.end(), {0, uint8_t(i == 0 && k.depth < 8 ? 1 : 0)});
+                    for (int i = 0; i < keys; ++i)
+                        key.insert(key.end(), {0, uint8_t(i == 0 && k.depth < 8 ? 1 : 0)});
                     PalettePng::chunk(out, "tRNS", key);
                 }
                 PalettePng::chunk(out, "IDAT", z.stored(raw));
@@ -937,7 +948,8 @@ TEST(CanvasImages, EveryKindOfPngReadsAsTheReferenceReadsIt) {
                 ASSERT_TRUE(mine);
                 ASSERT_EQ(mine->width(), w);
                 ASSERT_EQ(mine->height(), h);
-                for (int i = 0; i < w * h; ++i) ASSERT_EQ(mine->data()[i], reference->data()[i]) << "pixel " << i;
+                for (int i = 0; i < w * h; ++i)
+                    ASSERT_EQ(mine->data()[i], reference->data()[i]) << "pixel " << i;
             }
 }
 

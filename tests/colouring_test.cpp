@@ -116,10 +116,10 @@ TEST(ColouringStart, BucketModeIsOneOfThePagesOrNone) {
         const char* mode;
         int want;
         bool refused;
-    } cases[] = {{"2", 2, false},   {"+3", 3, false},   {"1", 1, false},  {"0", 0, false},
-                 {"0x2", 0, true},  {"1e0", 0, true},   {"4.0", 0, true}, {"2.5", 0, true},
-                 {"7", 0, true},    {"-1", 0, true},    {" 2", 0, true},  {"two", 0, true},
-                 {"", 0, true},     {"99999999999", 0, true}};
+    } cases[] = {{"2", 2, false},  {"+3", 3, false},        {"1", 1, false},  {"0", 0, false},
+                 {"0x2", 0, true}, {"1e0", 0, true},        {"4.0", 0, true}, {"2.5", 0, true},
+                 {"7", 0, true},   {"-1", 0, true},         {" 2", 0, true},  {"two", 0, true},
+                 {"", 0, true},    {"99999999999", 0, true}};
     for (const Case& c : cases) {
         Book b(with({{"bucket_mode", c.mode}, {"bucket_size", "4"}}));
         EXPECT_EQ(b.s().Gconfig_bucket, c.want) << '"' << c.mode << '"';
@@ -611,8 +611,9 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
         EXPECT_EQ(b.g().frame().colour_at(640, 22), c.top_edge) << c.file;
         // A picture that is not shown is named in one line (i= and p= name the same file here).
         const bool shown = c.corner != kWhite;
-        EXPECT_EQ(std::ranges::count_if(b.app.reports(), [](auto& l) { return l.starts_with("the picture"); }),
-                  shown ? 0 : 1)
+        EXPECT_EQ(
+            std::ranges::count_if(b.app.reports(), [](auto& l) { return l.starts_with("the picture"); }),
+            shown ? 0 : 1)
             << c.file;
         b.app.tap(kOnPaper);
         EXPECT_EQ(b.g().frame().colour_at(int(kOnPaper.x), int(kOnPaper.y)), (Rgba{43, 42, 41, 255}));

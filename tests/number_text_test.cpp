@@ -1,11 +1,11 @@
 // Numbers in settings, launch parameters and scripts are read one way: plainly written or refused.
 
+#include "runtime/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <optional>
-
-#include "runtime/number_text.h"
 
 namespace tunas {
 namespace {
@@ -16,13 +16,15 @@ TEST(NumberText, PlainDigitsWithASignAndAFractionOnlyWhereAllowed) {
         std::optional<int64_t> whole;
         std::optional<double> decimal;
     } cases[] = {
-        {"0", 0, 0.0},          {"42", 42, 42.0},         {"-3", -3, -3.0},         {"+7", 7, 7.0},
-        {"007", 7, 7.0},        {"0.25", {}, 0.25},       {"-1.5", {}, -1.5},       {"4.0", {}, 4.0},
-        {"0x2", {}, {}},        {"0x10", {}, {}},         {"1e0", {}, {}},          {"1E3", {}, {}},
-        {"", {}, {}},           {" 2", {}, {}},           {"2 ", {}, {}},           {"2\n", {}, {}},
-        {".5", {}, {}},         {"5.", {}, {}},           {"1,5", {}, {}},          {"-", {}, {}},
-        {"+", {}, {}},          {"+-1", {}, {}},          {"--1", {}, {}},          {"inf", {}, {}},
-        {"nan", {}, {}},        {"１", {}, {}},            {"99999999999999999999", {}, 1e20},
+        {"0", 0, 0.0},      {"42", 42, 42.0}, {"-3", -3, -3.0},
+        {"+7", 7, 7.0},     {"007", 7, 7.0},  {"0.25", {}, 0.25},
+        {"-1.5", {}, -1.5}, {"4.0", {}, 4.0}, {"0x2", {}, {}},
+        {"0x10", {}, {}},   {"1e0", {}, {}},  {"1E3", {}, {}},
+        {"", {}, {}},       {" 2", {}, {}},   {"2 ", {}, {}},
+        {"2\n", {}, {}},    {".5", {}, {}},   {"5.", {}, {}},
+        {"1,5", {}, {}},    {"-", {}, {}},    {"+", {}, {}},
+        {"+-1", {}, {}},    {"--1", {}, {}},  {"inf", {}, {}},
+        {"nan", {}, {}},    {"１", {}, {}},   {"99999999999999999999", {}, 1e20},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read_whole(c.text, INT64_MIN, INT64_MAX), c.whole) << '"' << c.text << '"';

@@ -1,13 +1,14 @@
 // Pictures from outside the app: the limits that bound the worst of them, and reading them off the
 // frame's thread where there are helper threads.
 
+#include "runtime/outside_picture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "runtime/outside_picture.h"
 #include "runtime/runtime.h"
 #include "testkit/fakes.h"
 
@@ -91,7 +92,8 @@ TEST(OutsidePicture, ReadWithinASideAPixelCountAndAFileSize) {
         const ReadPicture r = read_outside_picture(bytes);
         EXPECT_EQ(bool(r.surface), !c.refused) << c.w << " x " << c.h << ": " << r.problem;
         if (c.refused) {
-            EXPECT_NE(r.problem.find(c.refused), std::string::npos) << c.w << " x " << c.h << ": " << r.problem;
+            EXPECT_NE(r.problem.find(c.refused), std::string::npos)
+                << c.w << " x " << c.h << ": " << r.problem;
         }
     }
     std::vector<uint8_t> nine_mb = grey(8, 8);
@@ -119,7 +121,8 @@ TEST(OutsidePicture, DecodedOffTheFramesThreadWhereThereAreHelpers) {
     NamedFiles device;
     // 1600 x 1600 of noise, stored: 7.7 MB that take tens of milliseconds to read.
     uint32_t noise = 1;
-    device.bytes = stored_png(1600, 1600, 3, [&](uint32_t, size_t) { return uint8_t((noise *= 1664525u) >> 24); });
+    device.bytes =
+        stored_png(1600, 1600, 3, [&](uint32_t, size_t) { return uint8_t((noise *= 1664525u) >> 24); });
     ASSERT_LT(device.bytes.size(), kMaxOutsidePictureBytes);
     bool seen_on_its_way = false;
     for (int attempt = 0; attempt < 5 && !seen_on_its_way; ++attempt) {
@@ -154,7 +157,8 @@ TEST(OutsidePicture, ARefusedPictureIsNamedInOneLine) {
     g.wait_for_helper_work();
     EXPECT_FALSE(picture.take(g));
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "the picture 'sky?[2J.hdr' is not shown: not a PNG picture (an HDR picture); only PNG is read");
+    EXPECT_EQ(lines[0],
+              "the picture 'sky?[2J.hdr' is not shown: not a PNG picture (an HDR picture); only PNG is read");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The scenario language: each step where it does its job and where it must fail, and the runner's
 // command line, which must never report success for a script it did not run.
 
-#include "headless/headless_app.h"
 #include "headless/scenario.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+
+#include "headless/headless_app.h"
 
 namespace tunas {
 namespace {
@@ -383,16 +384,18 @@ TEST_F(HeadlessCommandLine, NamesEveryAssetProblemOnce) {
     fs::resize_file(assets / "fonts/Andika-Regular.ttf", 1000);
     const std::string with = "--assets " + assets.string() + " ";
     const std::string script = file("s.txt", "frames 2\nstart rm_huruf_tanya\nframes 2\n");
-    const std::string runs[] = {with + script + " " + script, with + "--sheet " + (dir_ / "sheet.png").string() +
-                                                                  " rm_mulai rm_huruf_tanya",
-                                with + "--soak 2000 --seed 3"};
+    const std::string runs[] = {
+        with + script + " " + script,
+        with + "--sheet " + (dir_ / "sheet.png").string() + " rm_mulai rm_huruf_tanya",
+        with + "--soak 2000 --seed 3"};
     const char* problems[] = {"pictures/backdrops/start.png': a folder, not a file",
                               "fonts/Andika-Regular.ttf': damaged"};
     for (const std::string& run : runs) {
         const Exit e = headless(run);
         for (const char* problem : problems) {
             size_t seen = 0;
-            for (size_t at = e.out.find(problem); at != std::string::npos; at = e.out.find(problem, at + 1)) ++seen;
+            for (size_t at = e.out.find(problem); at != std::string::npos; at = e.out.find(problem, at + 1))
+                ++seen;
             EXPECT_EQ(seen, 1u) << run << ": " << problem << "\n" << e.out;
         }
     }

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     std::string slowest_file, largest_file;
     for (const std::string& path : files) {
         const Cost c = cost_of(path);
-        std::printf("%9.2f ms %8.1f MB  %-7s %s\n", c.ms, c.kb / 1024.0, c.read ? "read" : "refused", path.c_str());
+        std::printf("%9.2f ms %8.1f MB  %-7s %s\n", c.ms, c.kb / 1024.0, c.read ? "read" : "refused",
+                    path.c_str());
         if (c.ms > slowest.ms) slowest = c, slowest_file = path;
         if (c.kb > largest.kb) largest = c, largest_file = path;
     }
