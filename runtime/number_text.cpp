@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace tunas {
 
@@ -41,6 +44,18 @@ std::optional<Number> converted(std::string_view s) {
     Number v{};
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// The browser's C++ library has no from_chars for fractions: a stream in the classic locale reads them,
+// as exactly and whatever the locale.
+template <>
+std::optional<double> converted<double>(std::string_view s) {
+    std::istringstream in{std::string(s)};
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
     return v;
 }
 
