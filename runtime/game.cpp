@@ -78,8 +78,8 @@ std::vector<Entity*> Game::entities() const {
 
 void Game::step(const InputSnapshot& in) {
     if (ended_ || current_ == kNoScreen) return;
-    std::erase_if(awaited_work_, [](const std::shared_future<void>& f) {
-        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    std::erase_if(awaited_work_, [](const auto& work) {
+        return work.first.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
     ++frame_;
     changes_.clear();
@@ -434,7 +434,7 @@ void Game::clear_calls() {
 }
 
 void Game::wait_for_helper_work() {
-    for (const auto& finished : std::exchange(awaited_work_, {})) finished.wait();
+    for (const auto& work : std::exchange(awaited_work_, {})) work.first.wait();
 }
 
 void Game::report(const std::string& line) {

@@ -22,7 +22,7 @@ ReadPicture read_outside_picture(std::span<const uint8_t> bytes) {
     return read_png(bytes, kOutsidePictureLimits);
 }
 
-OutsidePicture::OutsidePicture(Game& g, const std::string& name) : name_(name), pending_(true) {
+OutsidePicture::OutsidePicture(Game& g, const std::string& name) : game_(&g), name_(name), pending_(true) {
     auto bytes = g.device().read_named_file(name, kMaxOutsidePictureBytes);
     if (!bytes) {
         done_ = ReadPicture{std::nullopt, "cannot be read (missing, a folder, or larger than 8 MB)"};
@@ -39,6 +39,11 @@ OutsidePicture::OutsidePicture(Game& g, const std::string& name) : name_(name), 
         });
     }
     if (!decoding_.valid()) done_ = read_outside_picture(*bytes);
+}
+
+OutsidePicture::~OutsidePicture() {
+    if (game_ && decoding_.valid())
+        game_->await_helper_work(finished_, std::make_shared<std::future<ReadPicture>>(std::move(decoding_)));
 }
 
 bool OutsidePicture::ready() {

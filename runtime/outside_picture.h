@@ -32,12 +32,17 @@ class OutsidePicture {
   public:
     OutsidePicture() = default;
     OutsidePicture(Game& g, const std::string& name);
+    // One going away while it is decoded leaves the rest of the work to the game, not to the frame.
+    ~OutsidePicture();
+    OutsidePicture(OutsidePicture&&) = default;
+    OutsidePicture& operator=(OutsidePicture&&) = default;
     // Once, when it is ready: the surface, or nothing (the file could not be read or was refused).
     bool ready();
     std::optional<Surface> take(Game& g);
     bool pending() const { return pending_; }
 
   private:
+    Game* game_ = nullptr;
     std::string name_;
     std::future<ReadPicture> decoding_;
     std::shared_future<void> finished_;  // set as the decoding ends, just before its result is
