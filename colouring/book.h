@@ -30,9 +30,10 @@ inline constexpr std::array<uint32_t, 24> kPens = {
 
 inline constexpr uint32_t kStartColour = colour_number(43, 42, 41);  // no pen carries it
 
-// Image files named by launch parameters come from outside: at most this large, this many pixels a side.
-inline constexpr size_t kMaxImageFileBytes = 8u << 20;
-inline constexpr int kMaxImageSide = 4096;
+// Image files named by launch parameters come from outside: they are read as every such picture is
+// (runtime/outside_picture.h: at most 8 MB, 4096 pixels a side, 4 million pixels, 12 MiB of pixel
+// data), off the frame's thread. Whether one is still on its way to the page.
+bool launch_pictures_on_their_way(Game& g);
 
 // The fill bucket's modes, chosen by the "bucket_mode" setting or "mde=N": 0 is no bucket. Any other
 // number is refused.

@@ -261,6 +261,7 @@ class BucketButton : public Entity {
     void on_timer(Game& g, int t) override {
         if (t == 9) canabort = 1;
         if (t != 0) return;
+        if (launch_pictures_on_their_way(g)) return set_timer(0, 1);  // the scan reads the picture
         AppState& s = state(g);
         Paper* paper = find_paper(g);
         s.GOP_rw = g.device().window_width() / g.screen().width;

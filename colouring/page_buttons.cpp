@@ -3,6 +3,7 @@
 #include "colouring/paper.h"
 #include "kit/art.h"
 #include "runtime/image_file.h"
+#include "runtime/outside_picture.h"
 
 namespace tunas::colouring {
 
@@ -10,14 +11,6 @@ namespace {
 
 constexpr const char* kLaunchPicture = "colouring/launch_picture";
 constexpr const char* kLaunchBackdrop = "colouring/launch_backdrop";
-
-// An image named by a launch parameter, within the limits for outside files; nothing when it cannot be
-// read or decoded.
-std::optional<Surface> load_named_image(Game& g, const std::string& name) {
-    auto bytes = g.device().read_named_file(name, kMaxImageFileBytes);
-    if (!bytes) return std::nullopt;
-    return decode_image(*bytes, kMaxImageSide);
-}
 
 // What the page shows while a named picture cannot be shown: a plain sheet with a soft frame.
 Picture placeholder(Game& g) {
@@ -32,6 +25,9 @@ Picture placeholder(Game& g) {
 class Outline : public Entity {
   public:
     bool has_picture = true;
+    // The pictures named by the launch parameters, read off the frame's thread; the placeholder shows
+    // meanwhile.
+    OutsidePicture named_picture, named_backdrop;
 
     void on_create(Game& g) override {
         pos = {0, 0};
@@ -44,18 +40,30 @@ class Outline : public Entity {
         if (auto file = launch_parameter(g, 1, "i=")) {
             g.define_picture(kLaunchPicture, placeholder(g));
             g.set_backdrop_picture(1, kLaunchPicture);
-            if (auto image = load_named_image(g, *file))
-                g.define_picture(kLaunchPicture, Picture::single(*image));
+            named_picture = OutsidePicture(g, *file);
             has_picture = false;
             lay_on_paper(g);
         }
-        if (auto file = launch_parameter(g, 2, "p=")) {
-            if (auto image = load_named_image(g, *file)) {
+        if (auto file = launch_parameter(g, 2, "p=")) named_backdrop = OutsidePicture(g, *file);
+        on_frame(g);
+    }
+    // A picture that arrives is laid on the paper at once (the paper composes its backdrops then).
+    void on_frame(Game& g) override {
+        bool arrived = false;
+        if (named_picture.ready())
+            if (auto image = named_picture.take(g)) {
+                g.define_picture(kLaunchPicture, Picture::single(*image));
+                arrived = true;
+            }
+        if (named_backdrop.ready())
+            if (auto image = named_backdrop.take(g)) {
                 g.define_picture(kLaunchBackdrop, Picture::single(*image));
                 g.set_backdrop_picture(0, kLaunchBackdrop);
+                arrived = true;
             }
-        }
+        if (arrived) lay_on_paper(g);
     }
+    bool pictures_on_their_way() const { return named_picture.pending() || named_backdrop.pending(); }
     void on_key_press(Game& g, int code) override {
         if (state(g).Glog != 1 || (code != 'S' && code != key::space)) return;
         visible = !visible;
@@ -187,6 +195,11 @@ void PRINT_back(Game& g) {
         for (Entity* b : g.all("HUDbtn_back")) b->pos = static_cast<BackButton*>(b)->home;
         print->pos.y = print->home.y;
     }
+}
+
+bool launch_pictures_on_their_way(Game& g) {
+    const auto* outline = dynamic_cast<const Outline*>(g.first("DrawFull"));
+    return outline && outline->pictures_on_their_way();
 }
 
 void register_page_button_kinds(Game& g) {

@@ -21,6 +21,7 @@
 #include "desktop/demo_ads.h"
 #include "desktop/demo_ads_view.h"
 #include "desktop/fullscreen.h"
+#include "desktop/polite_stop.h"
 #include "desktop/sdl_device.h"
 #include "desktop/window_display.h"
 #include "desktop/window_icon.h"
@@ -315,7 +316,7 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
     display.show_again();
     once_shown();
     FramePacer pacer(now_us());
-    while (running) {
+    while (running && !stop_asked()) {
         for (SDL_Event e; running && SDL_PollEvent(&e);)
             if (e.type == SDL_QUIT || !ads.view || !ads.view->take(e)) running = frontend.handle(e);
         if (frontend.take_redraw() || ads.view) output.lost();
@@ -324,7 +325,7 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
             if (!ads.covering()) step();
         output.show(game.frame());
         device.reap_openers();
-        if (!running) break;
+        if (!running || stop_asked()) break;
         const auto ms = Uint32((pacer.until_next(now_us()) + 999) / 1000);
         if (ms > 0) SDL_Delay(ms);
     }
@@ -339,6 +340,7 @@ int run(const LaunchOptions& options, const char* argv0) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!driver_asked_for() && !display_named()) return no_display();
+    install_polite_stop();
     // Name every file the app could not use, so whoever installed it knows which one is at fault.
     FolderAssets assets(
         options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),

@@ -34,7 +34,8 @@ void HeadlessApp::report(const std::string& line) {
     reports_.push_back(line);
     StderrReports& r = stderr_reports();
     const std::lock_guard hold(r.lock);
-    if (r.program && r.said.insert(line).second) std::fprintf(stderr, "%s: %s\n", r.program->c_str(), line.c_str());
+    if (r.program && r.said.insert(line).second)
+        std::fprintf(stderr, "%s: %s\n", r.program->c_str(), line.c_str());
 }
 
 std::string default_assets_folder() {
@@ -83,6 +84,7 @@ void HeadlessApp::frames(int n) {
         s.key_released = std::exchange(key_released_, false);
         s.middle_pressed = std::exchange(middle_, false);
         s.wheel = std::exchange(wheel_, 0);
+        game_->wait_for_helper_work();
         game_->step(s);
         if (std::exchange(release_after_frame_, false)) down_ = false;
     }

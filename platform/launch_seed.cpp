@@ -12,7 +12,9 @@ LaunchSeed launch_seed(const Settings& settings, uint64_t varying) {
     const auto text = settings.get("seed");
     if (!text) return {varying, {}};
     const auto n = read_unsigned(*text);
-    if (!n) return {varying, "ignoring seed " + in_quotes(*text) + ": it takes a whole number from 0 to 2^64 - 1"};
+    if (!n)
+        return {varying,
+                "ignoring seed " + in_quotes(*text) + ": it takes a whole number from 0 to 2^64 - 1"};
     return {*n, {}};
 }
 

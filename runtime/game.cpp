@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -77,6 +78,9 @@ std::vector<Entity*> Game::entities() const {
 
 void Game::step(const InputSnapshot& in) {
     if (ended_ || current_ == kNoScreen) return;
+    std::erase_if(awaited_work_, [](const auto& work) {
+        return work.first.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     ++frame_;
     changes_.clear();
     input_.pointer = in.pointer;
@@ -434,6 +438,10 @@ void Game::clear_calls() {
     call_counts_.clear();
     distinct_calls_ = 0;
     calls_forgotten_ = 0;
+}
+
+void Game::wait_for_helper_work() {
+    for (const auto& work : std::exchange(awaited_work_, {})) work.first.wait();
 }
 
 void Game::report(const std::string& line) {

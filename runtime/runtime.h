@@ -373,6 +373,14 @@ public:
     // A picture by name ("ui/close" loads pictures/ui/close.png, origin at its centre); pictures the app
     // defines come first. A missing picture is an empty one (read again while assets are arriving).
     const Picture& picture(std::string_view name);
+    // Work on a helper thread whose end the frames look for (a picture from outside, say). A headless run
+    // waits for it before each frame, so that what it brings lands in the same frame every time. `keep` is
+    // held until the work has finished: what waits for the work as it goes away (a std::async future of
+    // an entity leaving), so that the frame does not.
+    void await_helper_work(std::shared_future<void> finished, std::shared_ptr<void> keep = {}) {
+        awaited_work_.push_back({std::move(finished), std::move(keep)});
+    }
+    void wait_for_helper_work();
     // Reads a picture's file now and decodes it on another thread, for a caller with other work to do
     // before it asks for the picture.
     void decode_ahead(const std::string& picture_name);
@@ -430,6 +438,7 @@ private:
     Platform platform_;
     Settings settings_;
     std::set<std::string, std::less<>> reported_;
+    std::vector<std::pair<std::shared_future<void>, std::shared_ptr<void>>> awaited_work_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<Device> device_;
     KindRegistry kinds_;

@@ -110,10 +110,10 @@ TEST(ColouringStart, BucketModeIsOneOfThePagesOrNone) {
         const char* mode;
         int want;
         bool refused;
-    } cases[] = {{"2", 2, false},   {"+3", 3, false},   {"1", 1, false},  {"0", 0, false},
-                 {"0x2", 0, true},  {"1e0", 0, true},   {"4.0", 0, true}, {"2.5", 0, true},
-                 {"7", 0, true},    {"-1", 0, true},    {" 2", 0, true},  {"two", 0, true},
-                 {"", 0, true},     {"99999999999", 0, true}};
+    } cases[] = {{"2", 2, false},  {"+3", 3, false},        {"1", 1, false},  {"0", 0, false},
+                 {"0x2", 0, true}, {"1e0", 0, true},        {"4.0", 0, true}, {"2.5", 0, true},
+                 {"7", 0, true},   {"-1", 0, true},         {" 2", 0, true},  {"two", 0, true},
+                 {"", 0, true},    {"99999999999", 0, true}};
     for (const Case& c : cases) {
         Book b(with({{"bucket_mode", c.mode}, {"bucket_size", "4"}}));
         EXPECT_EQ(b.s().Gconfig_bucket, c.want) << '"' << c.mode << '"';
@@ -583,6 +583,9 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
     ASSERT_TRUE(write_png(Surface(40, 30, premultiply({255, 0, 0, 255})), good));
     { std::ofstream(corrupt) << "not a picture"; }
     ASSERT_TRUE(write_png(Surface(5000, 2, premultiply({0, 255, 0, 255})), huge));
+    // More pixels than an outside picture may have (4 million), though each side is within 4096.
+    const std::string many = dir + "many.png";
+    ASSERT_TRUE(write_png(Surface(2100, 2000, premultiply({0, 0, 255, 255})), many));
     constexpr Rgba kWhite{255, 255, 255, 255}, kFrame{200, 200, 200, 255};
     struct Case {
         std::string file;
@@ -590,6 +593,7 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
     } cases[] = {{good, {255, 0, 0, 255}, kWhite},
                  {corrupt, kWhite, kFrame},
                  {huge, kWhite, kFrame},
+                 {many, kWhite, kFrame},
                  {dir + "missing.png", kWhite, kFrame},
                  {dir, kWhite, kFrame}};
     for (const Case& c : cases) {
@@ -598,6 +602,12 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
         ASSERT_EQ(b.g().screen_name(), "lvl1");
         EXPECT_EQ(b.g().frame().colour_at(20, 15), c.corner) << c.file;
         EXPECT_EQ(b.g().frame().colour_at(640, 22), c.top_edge) << c.file;
+        // A picture that is not shown is named in one line (i= and p= name the same file here).
+        const bool shown = c.corner != kWhite;
+        EXPECT_EQ(
+            std::ranges::count_if(b.app.reports(), [](auto& l) { return l.starts_with("the picture"); }),
+            shown ? 0 : 1)
+            << c.file;
         b.app.tap(kOnPaper);
         EXPECT_EQ(b.g().frame().colour_at(int(kOnPaper.x), int(kOnPaper.y)), (Rgba{43, 42, 41, 255}));
     }

@@ -575,6 +575,9 @@ TEST(MixerDecode, BadInputGivesNothing) {
         {"OGG cut inside its headers", ogg_cut},
         // A codebook of 1 value in each of many dimensions: its value count overflows a whole number.
         {"OGG codebook whose value count overflows", read_fixture("codebook_values_overflow.ogg")},
+        // Codewords of 31 bits (the beep with one codebook's lengths patched): the decoder's mask of them
+        // overflows a whole number.
+        {"OGG codebook with codewords of 31 bits", read_fixture("codeword_length_31.ogg")},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
     };
     for (const auto& c : cases) EXPECT_FALSE(decode_clip(c.bytes)) << c.what;

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "headless/headless_app.h"
+
 namespace tunas {
 namespace {
 
@@ -368,6 +370,34 @@ TEST_F(HeadlessCommandLine, FailsWithTheLineOfWhatWentWrong) {
         EXPECT_EQ(e.code, 1) << c.script;
         EXPECT_NE(e.out.find(c.line), std::string::npos) << e.out;
         EXPECT_NE(e.out.find("0 passed, 1 failed"), std::string::npos) << e.out;
+    }
+}
+
+// A damaged install is named once on standard error, as the desktop names it, however many apps the
+// runner starts (a contact sheet starts one a screen, the soak one a walk).
+TEST_F(HeadlessCommandLine, NamesEveryAssetProblemOnce) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir_ / "assets";
+    fs::copy(default_assets_folder(), assets, fs::copy_options::recursive);
+    fs::remove(assets / "pictures/backdrops/start.png");
+    fs::create_directory(assets / "pictures/backdrops/start.png");
+    fs::resize_file(assets / "fonts/Andika-Regular.ttf", 1000);
+    const std::string with = "--assets " + assets.string() + " ";
+    const std::string script = file("s.txt", "frames 2\nstart rm_huruf_tanya\nframes 2\n");
+    const std::string runs[] = {
+        with + script + " " + script,
+        with + "--sheet " + (dir_ / "sheet.png").string() + " rm_mulai rm_huruf_tanya",
+        with + "--soak 2000 --seed 3"};
+    const char* problems[] = {"pictures/backdrops/start.png': a folder, not a file",
+                              "fonts/Andika-Regular.ttf': damaged"};
+    for (const std::string& run : runs) {
+        const Exit e = headless(run);
+        for (const char* problem : problems) {
+            size_t seen = 0;
+            for (size_t at = e.out.find(problem); at != std::string::npos; at = e.out.find(problem, at + 1))
+                ++seen;
+            EXPECT_EQ(seen, 1u) << run << ": " << problem << "\n" << e.out;
+        }
     }
 }
 
