@@ -74,19 +74,9 @@ void PaperLayer::set_outline(Game& g, const Surface* outline) {
     compose(g);
 }
 
-uint32_t PaperLayer::colour_at(Game& g, int x, int y) const {
-    if (x < 0 || y < 0 || x >= keep_.width() || y >= keep_.height()) return 0;
-    const Surface& shown = g.has_surface(state(g).Gpap) ? keep_ : base_;
-    const Pixel paint = shown.at(x, y);
-    if (paint >> 24 == 255) return colour_number(unpremultiply(paint));
-    Surface one(1, 1, base_.at(x, y));
-    Canvas(one).draw_surface(Surface(1, 1, paint), {0, 0});
-    return colour_number(unpremultiply(one.at(0, 0)));
-}
-
 void PaperLayer::draw(Game& g, Canvas& c) {
     if (g.backdrop_pictures() != backdrops_) compose(g);
-    c.copy_surface(g.has_surface(state(g).Gpap) ? view_ : base_);
+    c.copy_surface(view_);
 }
 
 Surface* PaperLayer::layer(Game& g) const {
@@ -94,7 +84,7 @@ Surface* PaperLayer::layer(Game& g) const {
 }
 
 bool PaperLayer::restore(Game& g) {
-    if (layer(g)) return false;
+    if (g.has_surface(state(g).Gpap)) return false;
     state(g).Gpap = g.create_surface(keep_.width(), keep_.height());
     if (Surface* s = layer(g); s && s->width() == keep_.width() && s->height() == keep_.height())
         std::memcpy(s->data(), keep_.data(), size_t(keep_.width()) * size_t(keep_.height()) * sizeof(Pixel));
@@ -104,8 +94,9 @@ bool PaperLayer::restore(Game& g) {
 template <class Draw, class Touches>
 void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
     const PixelRect where = pixels_of(bounds, keep_);
+    restore(g);  // paint never falls into a lost layer: it is made again from the copy first
     Surface* s = g.paint_on(state(g).Gpap, where);
-    if (!s) return;  // a lost layer takes no paint until a press brings it back
+    if (!s) return;
     history_.before_change(keep_, bounds, touches);
     // The same shape into each copy costs only its own pixels, where copying its bounding box would cost
     // the whole page for a long slanted stroke.
@@ -284,24 +275,46 @@ void Paper::on_create(Game& g) {
 void Paper::on_draw(Game& g, Canvas& c) {
     const FrameInput& in = g.input();
     const AppState& s = state(g);
+    paper_.restore(g);  // a lost layer comes back at once, with everything painted on it
+    const bool on_control = on_a_control(g, in.pointer);
+    const double w = s.Gpenw;
+    const Rgba colour = from_colour_number(s.Gpenc);
+    // A release ends the stroke at its own point, also when the last move arrives in the same frame.
+    if (in.released && !in.pressed && stroking_ && s.Gbucket == 0 && distance(ox_oy, in.pointer) > 0.5 * w)
+        stroke_to(g, in.pointer, w, colour);
     if (in.pressed || in.released) pos = ox_oy = in.pointer;
-    if (in.pressed && s.Gbucket == 0) paper_.history().begin(!on_a_control(g, in.pointer));
+    if (in.released || !in.held) stroking_ = false;
+    if (in.pressed && s.Gbucket == 0) {
+        paper_.history().begin(!on_control);
+        stroking_ = false;
+    }
     if (in.held && s.Gbucket == 0) {
-        if (paper_.history().silent() && !on_a_control(g, in.pointer)) paper_.history().reached_page();
-        const double w = s.Gpenw;
-        const Rgba colour = from_colour_number(s.Gpenc);
-        if (distance(ox_oy, in.pointer) > 0.5 * w) {
-            // End discs a little narrower than the line, so joints stay round without bulging.
-            paper_.disc(g, ox_oy, 0.45 * w, colour);
-            paper_.segment(g, ox_oy, in.pointer, w, colour);
-            paper_.disc(g, in.pointer, 0.45 * w, colour);
-            pos = in.pointer;
+        // A press on a pen or a button is meant for it: the stroke begins only where it reaches the paper.
+        if (!stroking_ && on_control) {
+            pos = ox_oy = in.pointer;
         } else {
-            paper_.disc(g, ox_oy, 0.5 * w, colour);
+            if (!stroking_) {
+                paper_.history().reached_page();
+                pos = ox_oy = in.pointer;
+                stroking_ = true;
+            }
+            if (distance(ox_oy, in.pointer) > 0.5 * w)
+                stroke_to(g, in.pointer, w, colour);
+            else
+                paper_.disc(g, ox_oy, 0.5 * w, colour);
         }
     }
     ox_oy = pos;
     paper_.draw(g, c);
+}
+
+// One segment from the brush point to `to`, with end discs a little narrower than the line, so joints
+// stay round without bulging; the brush point moves there.
+void Paper::stroke_to(Game& g, Vec2 to, double w, Rgba colour) {
+    paper_.disc(g, ox_oy, 0.45 * w, colour);
+    paper_.segment(g, ox_oy, to, w, colour);
+    paper_.disc(g, to, 0.45 * w, colour);
+    pos = to;
 }
 
 void Paper::on_wheel(Game& g, int direction) {

@@ -25,15 +25,20 @@ class PaperLayer {
     // Re-creates a lost layer from the keep copy; true when it had been lost.
     bool restore(Game& g);
     Surface* layer(Game& g) const;
-    // Draws the page: the view, or without a layer the page as it lies beneath it.
+    // Draws the page: the paper beneath, the paint and the outline over it (kept apart from the layer, so
+    // a lost layer never shows).
     void draw(Game& g, Canvas& c);
     // The outline that lies over the paint (nullptr: none); it must outlive the page.
     void set_outline(Game& g, const Surface* outline);
 
     void disc(Game& g, Vec2 centre, double radius, Rgba colour);
     void segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour);
-    // The colour a point of the paper shows beneath the outline: the paint, else the white page or backdrop.
-    uint32_t colour_at(Game& g, int x, int y) const;
+    // The colour the picture shows at a point: the paint with the outline over it, never a control
+    // drawn over the page; 0 (black) outside it.
+    uint32_t picture_at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= view_.width() || y >= view_.height()) return 0;
+        return view_.at(x, y) & 0xffffffu;
+    }
     // The points a fill reached on its grid, each to get a disc of radius `gap`.
     struct GridHits {
         std::vector<uint8_t> hit;  // cols x rows, row after row
@@ -101,7 +106,9 @@ class Paper : public Entity {
     void spread(Game& g, int limit, const std::function<bool(int, int)>& passes,
                 bool paint_as_reached = false);
     void finish(Game& g, bool leave_bucket);
+    void stroke_to(Game& g, Vec2 to, double w, Rgba colour);
     Vec2 ox_oy;
+    bool stroking_ = false;  // the press reached the paper and paints
     PaperLayer paper_;
 };
 

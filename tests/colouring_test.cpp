@@ -338,28 +338,103 @@ TEST(ColouringStroke, BucketModePaintsNothing) {
     for (int x = 0; x <= 200; x += 5) EXPECT_EQ(b.at(kOnPaper.x + x, kOnPaper.y), kClear);
 }
 
-TEST(ColouringStroke, ALostLayerComesBackWithEverythingPaintedOnIt) {
+// A lost layer is made again at once from what was painted: the very next frame shows the page as it
+// was, a stroke under way goes on into the new layer, and nothing unpainted turns white.
+TEST(ColouringStroke, ALostLayerComesBackAtOnceAndAStrokeGoesOnIntoIt) {
     Book b;
     b.open_page();
     b.s().Gpenc = colour_number(255, 0, 0);
+    b.s().Gpenw = 20;
     b.app.tap(kOnPaper);
-    const Surface before = b.paper();
+    b.app.frames(1);
+    const Surface shown = b.g().frame();
+    b.app.press({300, 450});
+    b.app.frames(1);
+    b.app.move({400, 450});
+    b.app.frames(1);
     b.g().lose_surfaces();
-    b.app.frames(2);
-    EXPECT_EQ(b.g().surface(b.s().Gpap), nullptr);
-    // Shown without the layer meanwhile: the outline over the white page.
-    EXPECT_EQ(b.g().frame().colour_at(int(kOnPaper.x), int(kOnPaper.y)), (Rgba{255, 255, 255, 255}));
-    const Vec2 other{700, 300};
-    b.app.tap(other);
+    b.app.move({500, 450});
+    b.app.frames(1);
     ASSERT_NE(b.g().surface(b.s().Gpap), nullptr);
-    EXPECT_EQ(b.at(kOnPaper.x, kOnPaper.y), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(b.at(other.x, other.y), (Rgba{255, 0, 0, 255}));  // the press that restored it paints
-    EXPECT_EQ(b.at(50, 50), kClear);                            // unpainted stays transparent
-    int changed = 0;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x) changed += before.at(x, y) != b.paper().at(x, y);
-    EXPECT_GT(changed, 0);
-    EXPECT_LT(changed, 200);  // only the new disc
+    const Rgba red{255, 0, 0, 255};
+    EXPECT_EQ(b.g().frame().colour_at(int(kOnPaper.x), int(kOnPaper.y)), red);
+    for (int x = 300; x <= 500; x += 25) EXPECT_EQ(b.at(x, 450), red) << x;  // before and after the loss
+    b.app.release();
+    b.app.frames(1);
+    EXPECT_EQ(b.at(50, 50), kClear);  // unpainted stays transparent
+    // Outline and paint as they were, away from the new stroke.
+    int differ = 0;
+    for (int y = 0; y < 420; ++y)
+        for (int x = 0; x < 1150; ++x) differ += shown.at(x, y) != b.g().frame().at(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
+// A press that begins on a pen, the eraser, a swatch or a button is meant for it and paints nothing; a
+// drag from there paints once it is on the paper, from where it got there.
+TEST(ColouringStroke, APressOnAControlPaintsNothingAndADragFromItOnlyOnThePaper) {
+    Book b(with({{"bucket_mode", "2"}, {"bucket_size", "4"}}));
+    b.open_page();
+    b.app.frames(400);  // the pens in their places, the pre-scan done
+    b.s().Gpenw = 30;
+    auto painted = [&] {
+        int n = 0;
+        for (int y = 0; y < b.paper().height(); ++y)
+            for (int x = 0; x < b.paper().width(); ++x) n += b.paper().at(x, y) >> 24 != 0;
+        return n;
+    };
+    for (const char* kind : {"Pen", "Eraser", "HUD_penw", "HUDbtn_undo", "HUDbtn_print", "Bucket"}) {
+        Entity* e = b.g().first(kind);
+        ASSERT_TRUE(e && e->drawn_bounds()) << kind;
+        b.s().Gpenc = colour_number(255, 0, 0);
+        b.app.press(e->drawn_bounds()->centre());
+        b.app.frames(3);
+        b.app.release();
+        b.app.frames(70);  // a print, if it began, has ended
+        EXPECT_EQ(painted(), 0) << kind;
+        if (b.s().Gbucket == 1) b.app.tap("Bucket");  // back to the pens
+    }
+    b.app.tap("Bucket");
+    for (Entity* sw : b.g().all("Bucket_Colors")) {
+        b.app.press(sw->drawn_bounds()->centre());
+        b.app.frames(2);
+        b.app.release();
+        b.app.frames(1);
+    }
+    b.app.tap("Bucket");
+    EXPECT_EQ(painted(), 0);
+    // A drag from a pen up onto the picture.
+    Entity* pen = b.g().all("Pen")[5];
+    const Rect on = *pen->drawn_bounds();
+    const double x = on.centre().x;
+    b.app.press(on.centre());
+    for (double y = on.centre().y; y >= 300; y -= 10) {
+        b.app.move({x, y});
+        b.app.frames(1);
+    }
+    b.app.release();
+    b.app.frames(1);
+    EXPECT_EQ(b.at(x, 300).a, 255);
+    EXPECT_EQ(b.at(x, on.y - 30).a, 255);
+    EXPECT_EQ(b.at(x, on.centre().y).a, 0);
+    EXPECT_EQ(b.at(x, on.y + 20).a, 0);
+}
+
+// A quick flick: the last move and the release arrive in the same frame, and the stroke still reaches
+// the release point.
+TEST(ColouringStroke, AReleasePaintsTheStrokeUpToItsOwnPoint) {
+    Book b;
+    b.open_page();
+    b.s().Gpenc = colour_number(0, 0, 255);
+    b.s().Gpenw = 14;
+    b.app.press({300, 200});
+    b.app.frames(1);
+    b.app.move({400, 200});
+    b.app.frames(1);
+    b.app.release({500, 200});
+    b.app.frames(1);
+    for (int x = 300; x <= 500; x += 10) EXPECT_EQ(b.at(x, 200), (Rgba{0, 0, 255, 255})) << x;
+    b.app.frames(2);
+    EXPECT_EQ(b.at(560, 200), kClear);  // and nothing further
 }
 
 // ---- Pens and widths
@@ -771,6 +846,50 @@ TEST(ColouringBucket, AQuickTapOnTheButtonLeavesBucketMode) {
     EXPECT_EQ(b.s().Gcanplay, 1);
 }
 
+// The pre-scan reads the picture, never the pens, buttons and progress drawn over it: the grid under a
+// control holds the page's white, and a fill of the background runs on beneath the buttons.
+TEST(ColouringBucket, ThePreScanAndTheFillJudgeThePictureNotTheControls) {
+    BucketPage b(8);
+    b.enter_bucket_mode();
+    colouring::Paper* paper = colouring::find_paper(b.g());
+    ASSERT_TRUE(paper);
+    std::vector<Entity*> controls{b.g().first("HUDbtn_print"), b.g().first("HUDbtn_undo"),
+                                  b.bucket};
+    for (Entity* pen : colouring::all_pens(b.g())) controls.push_back(pen);
+    for (Entity* e : controls) {
+        ASSERT_TRUE(e && e->drawn_bounds());
+        const Vec2 c = e->drawn_bounds()->centre();
+        if (c.x > 1240 || c.y > 620) continue;
+        EXPECT_EQ(paper->colour_at(int(c.x), int(c.y)), colour_number(255, 255, 255)) << e->kind();
+    }
+    b.s().Gpenc = colour_number(0, 160, 0);
+    b.fill_at({700, 250});
+    const Vec2 print = b.g().first("HUDbtn_print")->drawn_bounds()->centre();
+    EXPECT_EQ(b.at(print.x, print.y + 10), (Rgba{0, 160, 0, 255}));
+    EXPECT_EQ(b.at(1000, 580), (Rgba{0, 160, 0, 255}));
+}
+
+// A loss of the surfaces while the pre-scan runs spoils nothing: the scan reads the picture kept apart
+// from the layer, so a fill inside the cat still stops at its lines.
+TEST(ColouringBucket, ALossDuringThePreScanDoesNotSpoilIt) {
+    Book b(with({{"bucket_mode", "2"}, {"bucket_size", "4"}}));
+    b.open_page();
+    Entity* bucket = b.g().first("Bucket");
+    for (int f = 0; f < 400 && b.field(bucket, "perc") < 100; ++f) {
+        if (f % 60 == 30) b.g().lose_surfaces();
+        b.app.frames(1);
+    }
+    b.app.frames(2);
+    b.app.tap("Bucket");
+    ASSERT_EQ(b.s().Gbucket, 1);
+    b.s().Gpenc = colour_number(0, 0, 255);
+    b.app.tap({400, 300});  // inside picture 0
+    b.app.frames(1);
+    EXPECT_EQ(b.at(400, 300), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(b.at(60, 40), kClear);  // the background beyond its lines
+    EXPECT_LT(b.field(b.g().first("Paper"), "counter"), 19000);
+}
+
 TEST(ColouringBucket, PrintingReturnsThePageToThePens) {
     BucketPage b;
     b.enter_bucket_mode();
@@ -808,17 +927,23 @@ struct OtherBucket : Book {
     Entity* bucket;
 };
 
-TEST(ColouringOtherBuckets, ModeOneFillsThePaperAtOnceThenReturnsToThePens) {
+// Mode 1 judges the picture with its outline, so the fill stops at the lines; it then returns to the pens
+// in every way: swatches away, the button showing the bucket, the next press a stroke.
+TEST(ColouringOtherBuckets, ModeOneFillsThePictureAtOnceThenReturnsToThePens) {
     OtherBucket b(1);
     b.app.tap({400, 300});
     b.app.frames(1);
     EXPECT_EQ(b.at(400, 300), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(b.field(b.g().first("Paper"), "counter"), 19000);
+    EXPECT_LT(b.field(b.g().first("Paper"), "counter"), 19000);  // the region, not the page
+    EXPECT_EQ(b.at(60, 40), kClear);
     EXPECT_EQ(b.s().Gbucket, 0);
     EXPECT_TRUE(b.g().first("Pen")->visible);
-    EXPECT_TRUE(b.g().first("Bucket_Colors")->visible);  // the swatches stay
-    EXPECT_EQ(b.field(b.bucket, "shows_pen"), 1);
+    for (Entity* e : b.g().all("Bucket_Colors")) EXPECT_FALSE(e->visible);
+    EXPECT_EQ(b.field(b.bucket, "shows_pen"), 0);
     EXPECT_EQ(b.s().Gcanplay, 1);
+    b.s().Gpenc = colour_number(255, 0, 0);
+    b.app.tap({1000, 300});
+    EXPECT_EQ(b.at(1000, 300), (Rgba{255, 0, 0, 255}));
 }
 
 TEST(ColouringOtherBuckets, ModeThreeFillsAHundredPointsAFrameAndAPressStopsIt) {
