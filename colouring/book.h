@@ -28,6 +28,10 @@ inline constexpr std::array<uint32_t, 24> kPens = {
     colour_number(247, 218, 174), colour_number(186, 131, 49),  colour_number(106, 80, 21),
     colour_number(240, 240, 240), colour_number(153, 153, 153), colour_number(50, 42, 41)};
 
+// The bucket modes: 0 none, 2 the grid fill after a pre-scan, 1 and 3 grid fills of the picture as it
+// is, 4 the exact fill of the whole region under the press.
+inline constexpr int kExactFill = 4;
+
 inline constexpr uint32_t kStartColour = colour_number(43, 42, 41);  // no pen carries it
 
 // Image files named by launch parameters come from outside: at most this large, this many pixels a side.

@@ -23,9 +23,6 @@ bool greyish(uint32_t c) {
     return std::abs(int(k.b) - int(k.r)) < 15 && std::abs(int(k.b) - int(k.g)) < 15;
 }
 
-bool shown_and_under(const Entity& e, Vec2 p) {
-    return e.visible && e.covers(p);
-}
 
 }  // namespace
 
@@ -75,22 +72,15 @@ namespace {
 constexpr int kPacedPointLimit = 35000;  // mode 3
 constexpr int kPointsPerRun = 100;       // mode 3
 
-bool on_bucket_control(Game& g, Vec2 p) {
-    for (const char* kind : {"Bucket", "Bucket_Colors", "HUDbtn_undo"})
-        for (Entity* e : g.all(kind))
-            if (shown_and_under(*e, p)) return true;
-    return false;
-}
-
 }  // namespace
 
 void Paper::on_press_anywhere(Game& g) {
     paper_.restore(g);
     AppState& s = state(g);
     if (s.Gbucket != 1 || s.Gcanplay != 1) return;
-    // A tap on the bucket button, a swatch or undo is meant for the button, not the picture beneath it.
+    // A tap on the bucket button, a swatch or any button is meant for it, not the picture beneath it.
     const Vec2 p = g.input().pointer;
-    if (on_bucket_control(g, p)) return;
+    if (on_a_control(g, p)) return;
     s.Gcanplay = 0;
     switch (s.Gconfig_bucket) {
         case 1:
@@ -103,6 +93,12 @@ void Paper::on_press_anywhere(Game& g) {
             seed(g, p, paper_.picture_at(int(std::floor(p.x)), int(std::floor(p.y))));
             set_timer(6, 1);
             for (Entity* b : g.all("Bucket")) b->set_timer(9, kFrameRate / 10);
+            break;
+        case kExactFill:
+            // The whole region at once, as the press lands; one action to take back.
+            paper_.history().begin(true);
+            paper_.flood(g, p, from_colour_number(s.Gpenc));
+            finish(g, false);
             break;
         default:
             break;
@@ -243,8 +239,9 @@ class BucketButton : public Entity {
         }
         perc = 0;
         frame = 0;
-        // Modes 1 and 3 read the page as it is when they fill: nothing to scan, so the button is ready.
-        if (s.Gconfig_bucket == 1 || s.Gconfig_bucket == 3) {
+        // Modes 1, 3 and the exact fill read the picture as it is when they fill: nothing to scan, so the
+        // button is ready.
+        if (s.Gconfig_bucket == 1 || s.Gconfig_bucket == 3 || s.Gconfig_bucket == kExactFill) {
             perc = 100;
             frame = 1;
             if (Paper* paper = find_paper(g)) paper->prepare_grid(g);

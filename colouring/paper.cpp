@@ -71,6 +71,20 @@ void PaperLayer::set_outline(Game& g, const Surface* outline) {
         outline_tiles_.reset(outline_->width(), outline_->height(), kOutlineTile);
         outline_tiles_.mark_content(*outline_);
     }
+    // The outline's cover over the page, for the exact fill.
+    outline_alpha_.clear();
+    outline_edge_.clear();
+    if (outline_) {
+        const int w = keep_.width(), h = keep_.height();
+        outline_alpha_.assign(size_t(w) * size_t(h), 0);
+        for (int y = 0; y < std::min(h, outline_->height()); ++y)
+            for (int x = 0; x < std::min(w, outline_->width()); ++x)
+                if (const uint32_t a = outline_->at(x, y) >> 24) {
+                    const size_t i = size_t(y) * size_t(w) + size_t(x);
+                    outline_alpha_[i] = uint8_t(a);
+                    outline_edge_.push_back(uint32_t(i));
+                }
+    }
     compose(g);
 }
 
@@ -224,9 +238,7 @@ void PaperLayer::grid_discs(Game& g, const GridHits& hits, Rgba colour) {
             i = k + 1;
         }
     }
-    Tiles touched;
-    touched.reset(w, h, kOutlineTile);
-    std::vector<std::array<int, 3>> runs;  // y, first, past
+    std::vector<Run> runs;
     for (int y = y0; y < y1; ++y) {
         const uint8_t* row = &mask[size_t(y - y0) * size_t(mw)];
         for (int i = 0; i < mw;) {
@@ -239,12 +251,24 @@ void PaperLayer::grid_discs(Game& g, const GridHits& hits, Rgba colour) {
             const void* zero = std::memchr(row + i, 0, size_t(mw - i));
             const int e = zero ? int(static_cast<const uint8_t*>(zero) - row) : mw;
             runs.push_back({y, x0 + i, x0 + e});
-            touched.mark({double(x0 + i), double(y), double(e - i), 1});
             i = e;
         }
     }
+    paint_runs(g, runs, colour);
+}
+
+void PaperLayer::paint_runs(Game& g, const std::vector<Run>& runs, Rgba colour) {
+    if (runs.empty()) return;
+    Tiles touched;
+    touched.reset(keep_.width(), keep_.height(), kOutlineTile);
+    int x0 = keep_.width(), y0 = keep_.height(), x1 = 0, y1 = 0;
+    for (const Run& r : runs) {
+        touched.mark({double(r.first), double(r.y), double(r.past - r.first), 1});
+        x0 = std::min(x0, r.first), x1 = std::max(x1, r.past);
+        y0 = std::min(y0, r.y), y1 = std::max(y1, r.y + 1);
+    }
     const Pixel px = premultiply(colour);
-    const Rect bounds{double(x0), double(y0), double(mw), double(y1 - y0)};
+    const Rect bounds{double(x0), double(y0), double(x1 - x0), double(y1 - y0)};
     paint(
         g, bounds,
         [&](Canvas& c) {

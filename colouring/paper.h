@@ -47,6 +47,13 @@ class PaperLayer {
         void add(int i, int j);
     };
     void grid_discs(Game& g, const GridHits& hits, Rgba colour);
+    // The exact fill: every pixel of the region under `seed`, however large, and under the soft edge of
+    // the outline around it up to the line's middle, so no pale rim stays beside a line. A seed on a
+    // line fills nothing. False when nothing was painted.
+    bool flood(Game& g, Vec2 seed, Rgba colour);
+    struct Run {
+        int y, first, past;
+    };
 
     PaperHistory& history() { return history_; }
     // Takes back the last action in the layer, its copy and the view; false when there is none.
@@ -58,6 +65,7 @@ class PaperLayer {
     void paint(Game& g, Rect bounds, Draw draw, Touches touches);
 
     void compose(Game& g);
+    void paint_runs(Game& g, const std::vector<Run>& runs, Rgba colour);
 
     Surface keep_;
     Surface base_;  // white and the backdrop pictures
@@ -65,6 +73,9 @@ class PaperLayer {
     Game* holder_ = nullptr;
     const Surface* outline_ = nullptr;
     Tiles outline_tiles_;
+    std::vector<uint8_t> outline_alpha_;  // the outline's cover of every pixel of the page, if any
+    std::vector<uint32_t> outline_edge_;  // the pixels it covers at all
+    std::vector<uint8_t> fill_mask_;
     std::array<std::string, 2> backdrops_{{"\x01", "\x01"}};  // those base_ was made from
     Rgba white_{255, 255, 255, 255};
     PaperHistory history_;
