@@ -970,3 +970,201 @@ TEST(ColouringOtherBuckets, ModeThreeFillsAHundredPointsAFrameAndAPressStopsIt) 
 
 }  // namespace
 }  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// ---- The exact fill, and every fill against the outlines
+
+// A colouring page with a bucket mode, opened on picture `n` (the choice turned to its page first).
+struct FillPage : Book {
+    FillPage(int mode, int n, Settings extra = {}) : Book(settings(mode, extra)) {
+        s().Gtgpage = n / 2;
+        g().go_to_screen("lvlMap");
+        app.frames(1);
+        for (Entity* e : buttons())
+            if (field(e, "spdrin") == n) {
+                app.tap(e->drawn_bounds()->centre());
+                break;
+            }
+        app.frames(1);
+        EXPECT_EQ(g().screen_name(), "lvl1");
+        bucket = g().first("Bucket");
+        for (int i = 0; i < 400 && field(bucket, "perc") < 100; ++i) app.frames(1);
+        app.frames(2);
+        app.tap("Bucket");
+        EXPECT_EQ(s().Gbucket, 1);
+    }
+    static Settings settings(int mode, Settings extra) {
+        extra.values["bucket_mode"] = std::to_string(mode);
+        if (!extra.values.count("bucket_size")) extra.values["bucket_size"] = "4";
+        return extra;
+    }
+    // Fills at p and waits for the fill to end (mode 3 paces itself over frames).
+    void fill_at(Vec2 p) {
+        app.tap(p);
+        for (int i = 0; i < 500 && s().Gcanplay == 0; ++i) app.frames(1);
+        app.frames(1);
+    }
+    Entity* bucket;
+};
+
+// The outline's open pixels (less than half covered) reached from the page's edge, and the enclosed ones
+// in regions numbered from 1, the largest first found.
+struct Regions {
+    explicit Regions(const Surface& outline) : w(outline.width()), h(outline.height()), label(size_t(w) * h, 0) {
+        auto open = [&](int x, int y) { return (outline.at(x, y) >> 24) < 128; };
+        auto flood = [&](int x0, int y0, int mark) {
+            long n = 0;
+            std::deque<std::pair<int, int>> q{{x0, y0}};
+            label[size_t(y0) * w + x0] = mark;
+            while (!q.empty()) {
+                auto [x, y] = q.front();
+                q.pop_front();
+                ++n;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || label[size_t(ny) * w + nx] || !open(nx, ny))
+                        continue;
+                    label[size_t(ny) * w + nx] = mark;
+                    q.emplace_back(nx, ny);
+                }
+            }
+            return n;
+        };
+        for (int x = 0; x < w; ++x)
+            for (int y : {0, h - 1})
+                if (open(x, y) && !label[size_t(y) * w + x]) flood(x, y, kOutside);
+        for (int y = 0; y < h; ++y)
+            for (int x : {0, w - 1})
+                if (open(x, y) && !label[size_t(y) * w + x]) flood(x, y, kOutside);
+        int next = 1;
+        long largest = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (open(x, y) && !label[size_t(y) * w + x]) {
+                    const long n = flood(x, y, next);
+                    if (n > largest) largest = n, biggest = next;
+                    ++next;
+                }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) line += !open(x, y);
+    }
+    // A point of region r with all of the square of `reach` around it in the region too.
+    std::optional<Vec2> inside(int r, int reach, Rect within) const {
+        for (int y = int(within.y) + reach; y < std::min(h, int(within.y + within.h)) - reach; y += 3)
+            for (int x = int(within.x) + reach; x < std::min(w, int(within.x + within.w)) - reach; x += 3) {
+                bool all = true;
+                for (int dy = -reach; dy <= reach && all; ++dy)
+                    for (int dx = -reach; dx <= reach && all; ++dx)
+                        all = label[size_t(y + dy) * w + x + dx] == r;
+                if (all) return Vec2{double(x), double(y)};
+            }
+        return std::nullopt;
+    }
+    // Whether (x, y) is outside and at least `margin` pixels from any line pixel.
+    bool far_outside(int x, int y, int margin) const {
+        for (int dy = -margin; dy <= margin; ++dy)
+            for (int dx = -margin; dx <= margin; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && label[size_t(ny) * w + nx] != kOutside) return false;
+            }
+        return true;
+    }
+    static constexpr int kOutside = -1;
+    int w, h;
+    std::vector<int> label;
+    int biggest = 0;
+    long line = 0;
+};
+
+// No fill of any mode crosses a closed outline: on every picture, a fill in its largest enclosed region
+// leaves everything beyond the lines unpainted.
+TEST(ColouringFills, NoFillOfAnyModeCrossesAClosedOutline) {
+    for (int mode : {1, 2, 3, colouring::kExactFill})
+        for (int n = 0; n < colouring::kPageCount; ++n) {
+            FillPage b(mode, n);
+            const Surface& outline = colouring::art::page(b.g(), n).frames[0];
+            const Regions regions(outline);
+            const auto seed = regions.inside(regions.biggest, 8, {40, 10, 1200, 480});
+            ASSERT_TRUE(seed) << "picture " << n;
+            b.s().Gpenc = colour_number(0, 0, 255);
+            b.fill_at(*seed);
+            EXPECT_EQ(b.at(seed->x, seed->y), (Rgba{0, 0, 255, 255})) << "mode " << mode << " picture " << n;
+            long crossed = 0;
+            for (int y = 0; y < regions.h; y += 2)
+                for (int x = 0; x < regions.w; x += 2)
+                    crossed += b.at(x, y).a != 0 && regions.far_outside(x, y, 6);
+            EXPECT_EQ(crossed, 0) << "mode " << mode << " picture " << n;
+        }
+}
+
+// The exact fill takes the whole region under the press, however large, under the buttons too, and
+// leaves no pale rim beside the lines: the background of picture 0, then the inside of the cat.
+TEST(ColouringExactFill, TheWholeRegionUpToTheLinesWithNoPaleRim) {
+    FillPage b(colouring::kExactFill, 0);
+    const Regions regions(colouring::art::page(b.g(), 0).frames[0]);
+    b.s().Gpenc = colour_number(0, 0, 255);
+    b.fill_at({60, 40});
+    const Rgba blue{0, 0, 255, 255};
+    EXPECT_EQ(b.at(1216, 64), blue);  // under the print button
+    EXPECT_EQ(b.at(1270, 715), blue);
+    EXPECT_EQ(b.at(5, 700), blue);
+    const Surface& outline = colouring::art::page(b.g(), 0).frames[0];
+    auto outside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < regions.w && y < regions.h &&
+               regions.label[size_t(y) * regions.w + x] == Regions::kOutside;
+    };
+    long missed = 0, rim = 0;
+    for (int y = 0; y < regions.h; ++y)
+        for (int x = 0; x < regions.w; ++x) {
+            if (outside(x, y)) {
+                missed += b.at(x, y) != blue;
+                continue;
+            }
+            // The line's soft edge on the filled side has the paint beneath it: no pale rim shows.
+            const bool soft = outline.at(x, y) >> 24 < 255;
+            const bool beside = outside(x - 1, y) || outside(x + 1, y) || outside(x, y - 1) || outside(x, y + 1);
+            rim += soft && beside && b.at(x, y) != blue;
+        }
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(rim, 0);
+    const auto cat = regions.inside(regions.biggest, 8, {40, 10, 1200, 480});
+    ASSERT_TRUE(cat);
+    EXPECT_EQ(b.at(cat->x, cat->y), kClear);
+    b.s().Gpenc = colour_number(255, 0, 0);
+    b.fill_at(*cat);
+    EXPECT_EQ(b.at(cat->x, cat->y), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(b.at(60, 40), blue);
+    EXPECT_EQ(b.s().Gbucket, 1);  // the bucket stays for the next fill
+}
+
+// A tap on a line fills nothing and keeps no step; a fill is taken back by one undo.
+TEST(ColouringExactFill, ATapOnALineDoesNothingAndUndoTakesAFillBackWhole) {
+    FillPage b(colouring::kExactFill, 0);
+    const Surface& outline = colouring::art::page(b.g(), 0).frames[0];
+    Vec2 line{};
+    for (int x = 300; x < 900 && line.x == 0; ++x)
+        if (outline.at(x, 300) >> 24 == 255 && outline.at(x + 1, 300) >> 24 == 255) line = {x + 0.5, 300};
+    ASSERT_NE(line.x, 0);
+    colouring::Paper* paper = colouring::find_paper(b.g());
+    const size_t steps = paper->paper().history().steps();
+    b.fill_at(line);
+    EXPECT_EQ(paper->paper().history().steps(), steps);
+    for (int x = 0; x < 1280; x += 16) EXPECT_EQ(b.at(x, 300), kClear) << x;
+    b.s().Gpenc = colour_number(0, 200, 0);
+    b.fill_at({60, 40});
+    b.fill_at({400, 300});
+    EXPECT_EQ(paper->paper().history().steps(), steps + 2);
+    b.app.tap("HUDbtn_undo");
+    b.app.frames(1);
+    EXPECT_EQ(b.at(400, 300), kClear);
+    EXPECT_EQ(b.at(60, 40), (Rgba{0, 200, 0, 255}));
+    b.app.tap("HUDbtn_undo");
+    b.app.frames(1);
+    for (int y = 0; y < 720; y += 8)
+        for (int x = 0; x < 1280; x += 8) ASSERT_EQ(b.at(x, y), kClear) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace tunas
