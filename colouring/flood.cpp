@@ -2,6 +2,7 @@
 // (the paint on the page and the outline over it), then carried on under the outline's soft edge.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "colouring/paper.h"
 
@@ -23,7 +24,7 @@ uint32_t alpha(Pixel p) {
 }
 
 // The paint over the page beneath it, as one opaque colour.
-Pixel under(Pixel paint, Pixel page) {
+inline Pixel under(Pixel paint, Pixel page) {
     const uint32_t a = alpha(paint);
     if (a == 255) return paint;
     if (a == 0) return page;
@@ -34,11 +35,25 @@ Pixel under(Pixel paint, Pixel page) {
     return ch(0) | ch(8) | ch(16) | 0xff000000u;
 }
 
-bool near_colour(Pixel a, Pixel b) {
+inline bool near_colour(Pixel a, Pixel b) {
+    if (a == b) return true;
     for (int shift = 0; shift < 24; shift += 8)
         if (std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)) > kTolerance) return false;
     return true;
 }
+
+// Whether a pixel belongs to the pressed region: not line, and of about the pressed colour.
+struct Judge {
+    const Pixel* paint;
+    const Pixel* page;
+    const uint8_t* line;
+    Pixel pressed;
+    [[gnu::always_inline]] bool operator()(size_t i) const {
+        if (line && line[i] >= kLineAlpha) return false;
+        const Pixel p = paint[i];
+        return near_colour(p >> 24 == 0 ? page[i] : under(p, page[i]), pressed);
+    }
+};
 
 }  // namespace
 
@@ -53,32 +68,41 @@ bool PaperLayer::flood(Game& g, Vec2 seed, Rgba colour) {
     if (line && line[at] >= kLineAlpha) return false;  // a tap on a line
     const Pixel pressed = under(paint[at], page[at]);
     if ((pressed & 0xffffffu) == (premultiply(colour) & 0xffffffu)) return false;  // already this colour
-    auto inside = [&](size_t i) {
-        return (!line || line[i] < kLineAlpha) && near_colour(under(paint[i], page[i]), pressed);
-    };
+    const Judge judge{paint, page, line, pressed};
+    auto inside = [&judge](size_t i) { return judge(i); };
     std::vector<uint8_t>& mask = fill_mask_;
     mask.assign(size_t(w) * size_t(h), 0);
-    int y0 = sy, y1 = sy;
-    // Spans: each popped point grows into its whole row, and offers the rows above and below one point
-    // per stretch of fillable pixels under it.
-    std::vector<std::pair<int, int>> stack{{sx, sy}};
-    while (!stack.empty()) {
-        const auto [x, y] = stack.back();
-        stack.pop_back();
-        const size_t row = size_t(y) * size_t(w);
-        if (mask[row + size_t(x)] || !inside(row + size_t(x))) continue;
+    std::vector<Run> runs;  // each row's stretches, filled as they are found and painted at the end
+    std::vector<Run> stack;
+    // A stretch found at x on row y, grown both ways as far as the region goes, filled and kept to look
+    // at the rows beside it.
+    auto take = [&](int y, int x) {
+        uint8_t* row = &mask[size_t(y) * size_t(w)];
+        const size_t at = size_t(y) * size_t(w);
         int a = x, e = x + 1;
-        while (a > 0 && !mask[row + size_t(a - 1)] && inside(row + size_t(a - 1))) --a;
-        while (e < w && !mask[row + size_t(e)] && inside(row + size_t(e))) ++e;
-        std::fill(mask.begin() + std::ptrdiff_t(row) + a, mask.begin() + std::ptrdiff_t(row) + e, uint8_t(1));
-        y0 = std::min(y0, y), y1 = std::max(y1, y);
-        for (const int ny : {y - 1, y + 1}) {
+        while (a > 0 && !row[a - 1] && inside(at + size_t(a - 1))) --a;
+        while (e < w && !row[e] && inside(at + size_t(e))) ++e;
+        std::memset(row + a, 1, size_t(e - a));
+        runs.push_back({y, a, e});
+        stack.push_back({y, a, e});
+        return e;
+    };
+    take(sy, sx);
+    while (!stack.empty()) {
+        const Run r = stack.back();
+        stack.pop_back();
+        for (const int ny : {r.y - 1, r.y + 1}) {
             if (ny < 0 || ny >= h) continue;
-            const size_t nrow = size_t(ny) * size_t(w);
-            for (int i = a; i < e; ++i) {
-                if (mask[nrow + size_t(i)] || !inside(nrow + size_t(i))) continue;
-                stack.emplace_back(i, ny);
-                while (i + 1 < e && !mask[nrow + size_t(i + 1)] && inside(nrow + size_t(i + 1))) ++i;
+            const uint8_t* next = &mask[size_t(ny) * size_t(w)];
+            const size_t at = size_t(ny) * size_t(w);
+            for (int i = r.first; i < r.past;) {
+                if (next[i]) {  // filled already: skip the stretch at once
+                    const void* gap = std::memchr(next + i, 0, size_t(r.past - i));
+                    if (!gap) break;
+                    i = int(static_cast<const uint8_t*>(gap) - next);
+                    continue;
+                }
+                i = inside(at + size_t(i)) ? take(ny, i) : i + 1;
             }
         }
     }
@@ -97,23 +121,9 @@ bool PaperLayer::flood(Game& g, Vec2 seed, Rgba colour) {
                 };
                 if (from(x - 1, y) || from(x + 1, y) || from(x, y - 1) || from(x, y + 1)) {
                     mask[i] = uint8_t(step + 1);
-                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    runs.push_back({y, x, x + 1});
                 }
             }
-    std::vector<Run> runs;
-    for (int y = y0; y <= y1; ++y) {
-        const uint8_t* row = &mask[size_t(y) * size_t(w)];
-        for (int x = 0; x < w;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            int e = x;
-            while (e < w && row[e]) ++e;
-            runs.push_back({y, x, e});
-            x = e;
-        }
-    }
     paint_runs(g, runs, colour);
     return !runs.empty();
 }

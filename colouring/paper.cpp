@@ -374,7 +374,8 @@ class PageSetUp : public Entity {
             if (Entity* pen = g.create("Pen", {20 + i * pw, 570})) pen->frame = i;
         // Beside the pens rather than among them: the eraser is as tall as a pen.
         g.create("Eraser", {20 + s.Gpensno * pw + 10, 570});
-        if (s.Gconfig_bucket != 0 && s.Gfgap >= 1) {
+        // The grid fills need a spacing; the exact fill has no grid.
+        if (s.Gconfig_bucket != 0 && (s.Gfgap >= 1 || s.Gconfig_bucket == kExactFill)) {
             g.create("Bucket", {40, 500});
             const Picture& sw = art::swatches(g);
             const double w = sw.width(), h = sw.height();
