@@ -28,19 +28,17 @@ inline constexpr std::array<uint32_t, 24> kPens = {
     colour_number(247, 218, 174), colour_number(186, 131, 49),  colour_number(106, 80, 21),
     colour_number(240, 240, 240), colour_number(153, 153, 153), colour_number(50, 42, 41)};
 
-// The bucket modes: 0 none, 2 the grid fill after a pre-scan, 1 and 3 grid fills of the picture as it
-// is, 4 the exact fill of the whole region under the press.
-inline constexpr int kExactFill = 4;
-
 inline constexpr uint32_t kStartColour = colour_number(43, 42, 41);  // no pen carries it
 
 // Image files named by launch parameters come from outside: at most this large, this many pixels a side.
 inline constexpr size_t kMaxImageFileBytes = 8u << 20;
 inline constexpr int kMaxImageSide = 4096;
 
-// The fill bucket's modes, chosen by the "bucket_mode" setting or "mde=N": 0 is no bucket. Any other
-// number is refused.
-inline constexpr int kBucketModes[] = {0, 1, 2, 3};
+// The fill bucket's modes, chosen by the "bucket_mode" setting or "mde=N": 0 is no bucket, 2 the grid
+// fill after a pre-scan, 1 and 3 grid fills of the picture as it is, 4 the exact fill of the whole
+// region under the press. Any other number is refused.
+inline constexpr int kExactFill = 4;
+inline constexpr int kBucketModes[] = {0, 1, 2, 3, kExactFill};
 bool is_bucket_mode(int64_t mode);
 
 // A configuration value. A missing key reads as 0 and as the empty text; so does, as a number, a text
