@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -1193,6 +1196,86 @@ TEST(ColouringExactFill, ATapOnALineDoesNothingAndUndoTakesAFillBackWhole) {
     b.app.frames(1);
     for (int y = 0; y < 720; y += 8)
         for (int x = 0; x < 1280; x += 8) ASSERT_EQ(b.at(x, y), kClear) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// ---- Lost surfaces at random
+
+// A seeded walk on the colouring page (strokes, pens, the exact fill, undo, widths), run twice: once as it
+// is, once losing the off-screen surfaces at random frames. Every frame the two must show the same page.
+// TUNAS_SOAK_FRAMES sets the walk's length (default 1500).
+struct PageWalk {
+    explicit PageWalk(uint64_t seed) : book(with({{"bucket_mode", "4"}})), rng(seed) {
+        book.open_page();
+        book.app.frames(40);
+    }
+    int pick(int n) { return int(rng() % uint64_t(n)); }
+    Vec2 on_page() { return {double(40 + pick(1100)), double(20 + pick(480))}; }
+    Vec2 centre(const char* kind) {
+        const auto all = book.g().all(kind);
+        if (all.empty() || !all[0]->drawn_bounds()) return on_page();
+        return all[size_t(pick(int(all.size())))]->drawn_bounds()->centre();
+    }
+    // One step of the walk: a few frames of some action.
+    void step() {
+        HeadlessApp& app = book.app;
+        switch (pick(7)) {
+            case 0:
+            case 1: {  // a stroke
+                app.press(on_page());
+                app.frames(1);
+                for (int i = pick(8); i >= 0; --i) {
+                    app.move(on_page());
+                    app.frames(1);
+                }
+                app.release();
+                break;
+            }
+            case 2:
+                app.tap(centre("Pen"));
+                break;
+            case 3:
+                app.tap(centre("Bucket"));
+                break;
+            case 4:
+                app.tap(book.s().Gbucket ? centre("Bucket_Colors") : on_page());
+                break;
+            case 5:
+                app.tap(centre("HUDbtn_undo"));
+                break;
+            default:
+                app.tap(centre("HUD_penw"));
+                break;
+        }
+        app.frames(1);
+    }
+    Book book;
+    std::mt19937_64 rng;
+};
+
+TEST(ColouringSoak, SurfacesLostAtRandomLeaveThePageAsWithoutLosses) {
+    const char* env = std::getenv("TUNAS_SOAK_FRAMES");
+    const int frames = env ? std::max(1, std::atoi(env)) : 1500;
+    PageWalk plain(7), losing(7);
+    std::mt19937_64 when(11);
+    int losses = 0;
+    while (int(plain.book.g().frame_number()) < frames) {
+        plain.step();
+        if (when() % 5 == 0) losing.book.g().lose_surfaces(), ++losses;
+        losing.step();
+        ASSERT_EQ(plain.book.g().screen_name(), "lvl1");
+        ASSERT_EQ(losing.book.g().frame_number(), plain.book.g().frame_number());
+        const Surface& a = plain.book.g().frame();
+        const Surface& b = losing.book.g().frame();
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), size_t(a.width()) * a.height() * sizeof(Pixel)), 0)
+            << "frame " << plain.book.g().frame_number() << " after " << losses << " losses";
+    }
+    EXPECT_GT(losses, 20);
 }
 
 }  // namespace
