@@ -1210,7 +1210,7 @@ namespace {
 // is, once losing the off-screen surfaces at random frames. Every frame the two must show the same page.
 // TUNAS_SOAK_FRAMES sets the walk's length (default 1500).
 struct PageWalk {
-    explicit PageWalk(uint64_t seed) : book(with({{"bucket_mode", "4"}})), rng(seed) {
+    PageWalk(uint64_t seed, bool lose) : book(with({{"bucket_mode", "4"}})), rng(seed), lose(lose) {
         book.open_page();
         book.app.frames(40);
     }
@@ -1221,61 +1221,70 @@ struct PageWalk {
         if (all.empty() || !all[0]->drawn_bounds()) return on_page();
         return all[size_t(pick(int(all.size())))]->drawn_bounds()->centre();
     }
+    // A frame, before which the losing walk may lose its surfaces: mid-stroke as well as between.
+    void frame() {
+        if (lose && when() % 6 == 0) book.g().lose_surfaces(), ++losses;
+        book.app.frames(1);
+    }
+    void tap(Vec2 p) {
+        book.app.press(p);
+        frame();
+        book.app.release();
+        frame();
+    }
     // One step of the walk: a few frames of some action.
     void step() {
-        HeadlessApp& app = book.app;
         switch (pick(7)) {
             case 0:
             case 1: {  // a stroke
-                app.press(on_page());
-                app.frames(1);
+                book.app.press(on_page());
+                frame();
                 for (int i = pick(8); i >= 0; --i) {
-                    app.move(on_page());
-                    app.frames(1);
+                    book.app.move(on_page());
+                    frame();
                 }
-                app.release();
+                book.app.release();
                 break;
             }
             case 2:
-                app.tap(centre("Pen"));
+                tap(centre("Pen"));
                 break;
             case 3:
-                app.tap(centre("Bucket"));
+                tap(centre("Bucket"));
                 break;
             case 4:
-                app.tap(book.s().Gbucket ? centre("Bucket_Colors") : on_page());
+                tap(book.s().Gbucket ? centre("Bucket_Colors") : on_page());
                 break;
             case 5:
-                app.tap(centre("HUDbtn_undo"));
+                tap(centre("HUDbtn_undo"));
                 break;
             default:
-                app.tap(centre("HUD_penw"));
+                tap(centre("HUD_penw"));
                 break;
         }
-        app.frames(1);
+        frame();
     }
     Book book;
-    std::mt19937_64 rng;
+    std::mt19937_64 rng, when{11};
+    bool lose;
+    int losses = 0;
 };
 
 TEST(ColouringSoak, SurfacesLostAtRandomLeaveThePageAsWithoutLosses) {
     const char* env = std::getenv("TUNAS_SOAK_FRAMES");
     const int frames = env ? std::max(1, std::atoi(env)) : 1500;
-    PageWalk plain(7), losing(7);
-    std::mt19937_64 when(11);
-    int losses = 0;
+    PageWalk plain(7, false), losing(7, true);
     while (int(plain.book.g().frame_number()) < frames) {
         plain.step();
-        if (when() % 5 == 0) losing.book.g().lose_surfaces(), ++losses;
         losing.step();
         ASSERT_EQ(plain.book.g().screen_name(), "lvl1");
         ASSERT_EQ(losing.book.g().frame_number(), plain.book.g().frame_number());
         const Surface& a = plain.book.g().frame();
         const Surface& b = losing.book.g().frame();
         ASSERT_EQ(std::memcmp(a.data(), b.data(), size_t(a.width()) * a.height() * sizeof(Pixel)), 0)
-            << "frame " << plain.book.g().frame_number() << " after " << losses << " losses";
+            << "frame " << plain.book.g().frame_number() << " after " << losing.losses << " losses";
     }
-    EXPECT_GT(losses, 20);
+    EXPECT_GT(losing.losses, 50);
 }
 
 }  // namespace
