@@ -28,6 +28,12 @@ inline constexpr std::array<uint32_t, 24> kPens = {
     colour_number(247, 218, 174), colour_number(186, 131, 49),  colour_number(106, 80, 21),
     colour_number(240, 240, 240), colour_number(153, 153, 153), colour_number(50, 42, 41)};
 
+// The book's small answers, soft and short; a stroke makes none.
+inline constexpr const char* kPickSound = "colouring_pick";    // a crayon or the eraser chosen
+inline constexpr const char* kFillSound = "colouring_fill";    // a fill
+inline constexpr const char* kUndoSound = "colouring_undo";    // a step taken back
+inline constexpr const char* kPrintSound = "colouring_print";  // the page goes to print
+
 inline constexpr uint32_t kStartColour = colour_number(43, 42, 41);  // no pen carries it
 
 // Image files named by launch parameters come from outside: at most this large, this many pixels a side.

@@ -82,6 +82,7 @@ void Paper::on_press_anywhere(Game& g) {
     const Vec2 p = g.input().pointer;
     if (on_a_control(g, p)) return;
     s.Gcanplay = 0;
+    if (s.Gconfig_bucket != kExactFill) g.play_sound(kFillSound);
     switch (s.Gconfig_bucket) {
         case 1:
             set_timer(4, 1);
@@ -97,7 +98,7 @@ void Paper::on_press_anywhere(Game& g) {
         case kExactFill:
             // The whole region at once, as the press lands; one action to take back.
             paper_.history().begin(true);
-            paper_.flood(g, p, from_colour_number(s.Gpenc));
+            if (paper_.flood(g, p, from_colour_number(s.Gpenc))) g.play_sound(kFillSound);
             finish(g, false);
             break;
         default:

@@ -90,7 +90,10 @@ class PrintButton : public Entity {
     void on_release_over(Game& g) override {
         if (!visible || mode != 1) return;
         mode = 0;
-        if (state(g).GOP_html5 == 1) preview(g);
+        if (state(g).GOP_html5 == 1) {
+            g.play_sound(kPrintSound);
+            preview(g);
+        }
     }
     void on_release_anywhere(Game&) override {
         if (mode == 1) mode = 0;

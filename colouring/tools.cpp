@@ -41,6 +41,7 @@ class Pen : public Entity {
         target = chosen;
         state(g).Gpenc = paint_colour(g);
         state(g).Gbucket = 0;
+        g.play_sound(kPickSound);
     }
     void list_fields(EntityFields& f) const override {
         f.push_back({"bsel", double(bsel)});

@@ -183,7 +183,8 @@ class UndoButton : public Entity {
     }
     void on_tap(Game&) override { armed_ = visible; }
     void on_release_over(Game& g) override {
-        if (Paper* paper = find_paper(g); paper && armed_ && visible) paper->paper().undo(g);
+        if (Paper* paper = find_paper(g); paper && armed_ && visible && paper->paper().undo(g))
+            g.play_sound(kUndoSound);
     }
     void on_release_anywhere(Game&) override { armed_ = false; }
     void on_frame(Game& g) override {
