@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <type_traits>
 
 namespace tunas {
 
@@ -36,10 +40,21 @@ std::optional<std::string_view> plain(std::string_view s, bool signed_, bool fra
 
 template <class Number>
 std::optional<Number> converted(std::string_view s) {
-    Number v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    return v;
+    if constexpr (std::is_floating_point_v<Number>) {
+        // Text already checked to be plain decimal. Read in the classic locale, whatever the process's,
+        // since not every standard library the app is built with converts floating point with from_chars.
+        std::istringstream in{std::string(s)};
+        in.imbue(std::locale::classic());
+        Number v{};
+        in >> v;
+        if (in.fail() || !in.eof() || !std::isfinite(v)) return std::nullopt;
+        return v;
+    } else {
+        Number v{};
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+        return v;
+    }
 }
 
 }  // namespace
