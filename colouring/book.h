@@ -105,6 +105,9 @@ class Tiles {
     std::vector<uint8_t> used_;
 };
 
+// The pen (or the eraser) whose colour is nearest `colour` becomes the chosen one, already raised: the
+// page shows which crayon draws, from its first frame and whenever the pens come back.
+void raise_pen_of(Game& g, uint32_t colour);
 // Every width button shows its number afresh.
 void show_width_number(Game& g);
 // The picture a paged button at place `baseno` shows on page `page`: 0..15.

@@ -212,6 +212,7 @@ void Paper::finish(Game& g, bool leave_bucket) {
     // Back to the pens in every way: swatches away, the button showing the bucket again.
     TOOLS_show(g, "BUCKET", 0);
     show_bucket_as_ready(g);
+    raise_pen_of(g, s.Gpenc);
 }
 
 // ---- The bucket button and the swatches
@@ -293,6 +294,7 @@ class BucketButton : public Entity {
             s.Gbucket = 0;
             TOOLS_show(g, "PEN", 1);
             TOOLS_show(g, "BUCKET", 0);
+            raise_pen_of(g, s.Gpenc);
         }
     }
     void on_enter(Game& g) override {

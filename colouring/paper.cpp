@@ -8,6 +8,7 @@
 #include <string>
 
 #include "colouring/colouring.h"
+#include "colouring/layout.h"
 
 namespace tunas::colouring {
 
@@ -369,19 +370,19 @@ class PageSetUp : public Entity {
         AppState& s = state(g);
         g.create("Paper", pos);
         g.create("DrawFull", {0, 0});
-        const double pw = art::pens(g).width();
         for (int i = 0; i < s.Gpensno; ++i)
-            if (Entity* pen = g.create("Pen", {20 + i * pw, 570})) pen->frame = i;
-        // Beside the pens rather than among them: the eraser is as tall as a pen.
-        g.create("Eraser", {20 + s.Gpensno * pw + 10, 570});
+            if (Entity* pen = g.create("Pen", layout::pen_home(i))) pen->frame = i;
+        // The eraser takes the slot after the last pen.
+        g.create("Eraser", layout::pen_home(s.Gpensno));
+        // The crayon nearest the drawing colour stands raised from the first frame.
+        raise_pen_of(g, s.Gpenc);
         // The grid fills need a spacing; the exact fill has no grid.
         if (s.Gconfig_bucket != 0 && (s.Gfgap >= 1 || s.Gconfig_bucket == kExactFill)) {
-            g.create("Bucket", {40, 500});
-            const Picture& sw = art::swatches(g);
-            const double w = sw.width(), h = sw.height();
+            g.create("Bucket", layout::kBucket);
+            const double x0 = layout::kSwatchLeft, y0 = layout::kSwatchTop, dx = layout::kSwatchPitch;
             for (int i = 0; i < s.Gpensno / 2; ++i) {
-                if (Entity* e = g.create("Bucket_Colors", {50 + i * w, 600})) e->frame = 2 * i;
-                if (Entity* e = g.create("Bucket_Colors", {50 + i * w, 600 + h})) e->frame = 2 * i + 1;
+                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0})) e->frame = 2 * i;
+                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0 + layout::kSwatch})) e->frame = 2 * i + 1;
             }
             TOOLS_show(g, "BUCKET", 0);
         }

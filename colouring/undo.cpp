@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colouring/layout.h"
 #include "colouring/paper.h"
 #include "kit/art.h"
 
@@ -179,6 +180,7 @@ class UndoButton : public Entity {
   public:
     void on_create(Game& g) override {
         picture = &ui_picture(g, "undo");
+        layout::fit(*this);
         layer = 3;
     }
     void on_tap(Game&) override { armed_ = visible; }

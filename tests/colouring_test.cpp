@@ -1289,3 +1289,87 @@ TEST(ColouringSoak, SurfacesLostAtRandomLeaveThePageAsWithoutLosses) {
 
 }  // namespace
 }  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// ---- Tools a finger can hit
+
+// On the 1280 x 720 page: pens a whole slot wide each with no gap between neighbours, at least 50 x 90;
+// every button and swatch at least 80 x 80; no shown control over another, in the pens' state and in
+// bucket mode; the active crayon raised from the first frame.
+TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
+    Book b(with({{"bucket_mode", "4"}}));
+    ASSERT_TRUE(b.app.tap("HUD_btnLevel"));
+    b.app.frames(1);
+    ASSERT_EQ(b.g().screen_name(), "lvl1");
+    // The first frame of the page: one crayon stands raised already, the near-black one of the start.
+    int raised = 0;
+    for (Entity* pen : colouring::all_pens(b.g())) {
+        if (b.field(pen, "bsel") != 1) continue;
+        ++raised;
+        EXPECT_EQ(pen->pos.y, b.field(pen, "sy") - 50);
+        EXPECT_EQ(pen->frame, 23);
+    }
+    EXPECT_EQ(raised, 1);
+    b.app.frames(90);  // the other pens in their places
+    auto pens = b.g().all("Pen");
+    pens.push_back(b.g().first("Eraser"));
+    for (size_t i = 0; i < pens.size(); ++i) {
+        const Rect r = *pens[i]->drawn_bounds();
+        EXPECT_GE(r.w, 50) << i;
+        EXPECT_GE(r.h, 90) << i;
+        if (i > 0) EXPECT_EQ(r.x, pens[i - 1]->drawn_bounds()->x + pens[i - 1]->drawn_bounds()->w) << i;
+    }
+    const char* buttons[] = {"HUDbtn_back", "HUDbtn_print", "HUDbtn_undo", "HUD_penw", "Bucket"};
+    for (const char* kind : buttons) {
+        Entity* e = b.g().first(kind);
+        ASSERT_TRUE(e && e->drawn_bounds()) << kind;
+        EXPECT_GE(e->drawn_bounds()->w, 80) << kind;
+        EXPECT_GE(e->drawn_bounds()->h, 80) << kind;
+    }
+    auto no_overlaps = [&](const char* state) {
+        std::vector<Entity*> shown;
+        for (Entity* e : b.g().entities())
+            if (e->visible && e->drawn_bounds() && e->kind() != "DrawFull") shown.push_back(e);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Rect p = *shown[i]->drawn_bounds(), q = *shown[j]->drawn_bounds();
+                const bool apart = p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+                EXPECT_TRUE(apart) << state << ": " << shown[i]->kind() << " and " << shown[j]->kind();
+            }
+    };
+    no_overlaps("pens");
+    // Hovering and choosing raise a pen into the page, never onto a button.
+    b.app.tap(pens[20]->drawn_bounds()->centre());
+    b.app.frames(20);
+    no_overlaps("a pen chosen");
+    b.app.tap("Bucket");
+    ASSERT_EQ(b.s().Gbucket, 1);
+    for (Entity* e : b.g().all("Bucket_Colors")) {
+        EXPECT_GE(e->drawn_bounds()->w, 80);
+        EXPECT_GE(e->drawn_bounds()->h, 80);
+    }
+    no_overlaps("bucket mode");
+    // The back button shows the way back, not undo's picture.
+    EXPECT_NE(b.g().first("HUDbtn_back")->picture, b.g().first("HUDbtn_undo")->picture);
+}
+
+// The print preview shows the page as it will print: no control at all, the width button neither.
+TEST(ColouringTools, ThePrintPreviewHidesEveryControl) {
+    Book b(with({{"bucket_mode", "4"}}));
+    b.open_page();
+    b.app.frames(60);
+    b.app.tap("HUDbtn_print");
+    b.app.frames(10);
+    for (Entity* e : b.g().entities()) {
+        if (!e->visible || !e->drawn_bounds() || e->kind() == "HUD_logo_underline") continue;
+        const Rect r = *e->drawn_bounds();
+        EXPECT_TRUE(r.y >= 720 || r.x >= 1280) << e->kind() << " shows in the preview";
+    }
+    b.app.frames(80);
+    for (const char* kind : {"HUD_penw", "Bucket", "Pen", "HUDbtn_undo"}) EXPECT_TRUE(b.g().first(kind)->visible) << kind;
+}
+
+}  // namespace
+}  // namespace tunas
