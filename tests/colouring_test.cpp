@@ -996,6 +996,8 @@ TEST(ColouringOtherBuckets, ModeThreeFillsAHundredPointsAFrameAndAPressStopsIt) 
     b.app.frames(5);
     EXPECT_EQ(b.field(paper, "counter"), stopped);
     EXPECT_EQ(b.s().Gbucket, 0);
+    for (Entity* e : b.g().all("Bucket_Colors")) EXPECT_FALSE(e->visible);  // back to the pens in every way
+    EXPECT_EQ(b.field(b.bucket, "shows_pen"), 0);
     EXPECT_EQ(b.s().Gcanplay, 1);
     EXPECT_EQ(b.at(400, 300), (Rgba{0, 0, 255, 255}));
 }
