@@ -68,8 +68,7 @@ bool PaperLayer::flood(Game& g, Vec2 seed, Rgba colour) {
     if (line && line[at] >= kLineAlpha) return false;  // a tap on a line
     const Pixel pressed = under(paint[at], page[at]);
     if ((pressed & 0xffffffu) == (premultiply(colour) & 0xffffffu)) return false;  // already this colour
-    const Judge judge{paint, page, line, pressed};
-    auto inside = [&judge](size_t i) { return judge(i); };
+    const Judge inside{paint, page, line, pressed};
     std::vector<uint8_t>& mask = fill_mask_;
     mask.assign(size_t(w) * size_t(h), 0);
     std::vector<Run> runs;  // each row's stretches, filled as they are found and painted at the end
@@ -106,26 +105,32 @@ bool PaperLayer::flood(Game& g, Vec2 seed, Rgba colour) {
             }
         }
     }
-    // Under the soft edge: each step takes the outline pixels beside what is filled that are no fainter
-    // than the one they are reached from, so the paint climbs to the line's middle and stops there.
-    if (line)
-        for (int step = 1; step <= kEdgeSteps; ++step)
-            for (const uint32_t i : outline_edge_) {
-                if (mask[i]) continue;
-                const int x = int(i % uint32_t(w)), y = int(i / uint32_t(w));
-                const uint32_t here = line[i];
-                auto from = [&](int nx, int ny) {
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) return false;
-                    const size_t n = size_t(ny) * size_t(w) + size_t(nx);
-                    return mask[n] != 0 && mask[n] <= step && (mask[n] == 1 || line[n] <= here);
-                };
-                if (from(x - 1, y) || from(x + 1, y) || from(x, y - 1) || from(x, y + 1)) {
-                    mask[i] = uint8_t(step + 1);
-                    runs.push_back({y, x, x + 1});
-                }
-            }
+    if (line) under_soft_edge(runs);
     paint_runs(g, runs, colour);
     return !runs.empty();
+}
+
+// Under the soft edge: each step takes the outline pixels beside what is filled that are no fainter than
+// the one they are reached from, so the paint climbs to the line's middle and stops there.
+void PaperLayer::under_soft_edge(std::vector<Run>& runs) {
+    const int w = keep_.width(), h = keep_.height();
+    const uint8_t* line = outline_alpha_.data();
+    std::vector<uint8_t>& mask = fill_mask_;
+    for (int step = 1; step <= kEdgeSteps; ++step)
+        for (const uint32_t i : outline_edge_) {
+            if (mask[i]) continue;
+            const int x = int(i % uint32_t(w)), y = int(i / uint32_t(w));
+            const uint32_t here = line[i];
+            auto from = [&](int nx, int ny) {
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) return false;
+                const size_t n = size_t(ny) * size_t(w) + size_t(nx);
+                return mask[n] != 0 && mask[n] <= step && (mask[n] == 1 || line[n] <= here);
+            };
+            if (from(x - 1, y) || from(x + 1, y) || from(x, y - 1) || from(x, y + 1)) {
+                mask[i] = uint8_t(step + 1);
+                runs.push_back({y, x, x + 1});
+            }
+        }
 }
 
 }  // namespace tunas::colouring

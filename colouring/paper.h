@@ -66,6 +66,8 @@ class PaperLayer {
 
     void compose(Game& g);
     void paint_runs(Game& g, const std::vector<Run>& runs, Rgba colour);
+    // Carries a flood's mask (fill_mask_) on under the outline's soft edge, adding the pixels to `runs`.
+    void under_soft_edge(std::vector<Run>& runs);
 
     Surface keep_;
     Surface base_;  // white and the backdrop pictures
