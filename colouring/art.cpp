@@ -84,7 +84,9 @@ Picture tinted_set(Game& g, std::string_view file, int w = 0, int h = 0) {
 Picture slot_wide(Game& g, std::string_view file) {
     const Picture& src = g.picture(file);
     const int w = std::max(int(layout::kPenSlotW), src.width());
-    return Picture::single(render(w, src.height(), [&](Canvas& c) { put(c, src, 0, {(w - src.width()) / 2.0, 0}); }));
+    return Picture::single(render(w, src.height(), [&](Canvas& c) {
+        put(c, src, 0, {(w - src.width()) / 2.0, 0});
+    }));
 }
 
 Picture top_left(Game& g, std::string_view file) {

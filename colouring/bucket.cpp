@@ -23,7 +23,6 @@ bool greyish(uint32_t c) {
     return std::abs(int(k.b) - int(k.r)) < 15 && std::abs(int(k.b) - int(k.g)) < 15;
 }
 
-
 }  // namespace
 
 // ---- The grids of the canvas

@@ -32,10 +32,10 @@ struct Slot {
     Vec2 centre;
 };
 inline constexpr std::array<Slot, 5> kButtons{{{"HUDbtn_back", column(0)},
-                                              {"HUDbtn_print", column(1)},
-                                              {"HUDbtn_clear", column(2)},
-                                              {"HUDbtn_undo", column(3)},
-                                              {"HUD_penw", column(4)}}};
+                                               {"HUDbtn_print", column(1)},
+                                               {"HUDbtn_clear", column(2)},
+                                               {"HUDbtn_undo", column(3)},
+                                               {"HUD_penw", column(4)}}};
 // The bucket button's top-left corner: the column's last place.
 inline constexpr Vec2 kBucket{kColumnX - kButton / 2, column(5).y - kButton / 2};
 // Shown only on a platform that keeps an exit button: the top-left corner.

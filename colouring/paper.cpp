@@ -382,7 +382,8 @@ class PageSetUp : public Entity {
             const double x0 = layout::kSwatchLeft, y0 = layout::kSwatchTop, dx = layout::kSwatchPitch;
             for (int i = 0; i < s.Gpensno / 2; ++i) {
                 if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0})) e->frame = 2 * i;
-                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0 + layout::kSwatch})) e->frame = 2 * i + 1;
+                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0 + layout::kSwatch}))
+                    e->frame = 2 * i + 1;
             }
             TOOLS_show(g, "BUCKET", 0);
         }

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <random>
 #include <set>
@@ -885,8 +885,7 @@ TEST(ColouringBucket, ThePreScanAndTheFillJudgeThePictureNotTheControls) {
     b.enter_bucket_mode();
     colouring::Paper* paper = colouring::find_paper(b.g());
     ASSERT_TRUE(paper);
-    std::vector<Entity*> controls{b.g().first("HUDbtn_print"), b.g().first("HUDbtn_undo"),
-                                  b.bucket};
+    std::vector<Entity*> controls{b.g().first("HUDbtn_print"), b.g().first("HUDbtn_undo"), b.bucket};
     for (Entity* pen : colouring::all_pens(b.g())) controls.push_back(pen);
     for (Entity* e : controls) {
         ASSERT_TRUE(e && e->drawn_bounds());
@@ -1046,7 +1045,8 @@ struct FillPage : Book {
 // The outline's open pixels (less than half covered) reached from the page's edge, and the enclosed ones
 // in regions numbered from 1, the largest first found.
 struct Regions {
-    explicit Regions(const Surface& outline) : w(outline.width()), h(outline.height()), label(size_t(w) * h, 0) {
+    explicit Regions(const Surface& outline)
+        : w(outline.width()), h(outline.height()), label(size_t(w) * h, 0) {
         auto open = [&](int x, int y) { return (outline.at(x, y) >> 24) < 128; };
         auto flood = [&](int x0, int y0, int mark) {
             long n = 0;
@@ -1101,7 +1101,8 @@ struct Regions {
         for (int dy = -margin; dy <= margin; ++dy)
             for (int dx = -margin; dx <= margin; ++dx) {
                 const int nx = x + dx, ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < w && ny < h && label[size_t(ny) * w + nx] != kOutside) return false;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && label[size_t(ny) * w + nx] != kOutside)
+                    return false;
             }
         return true;
     }
@@ -1158,7 +1159,8 @@ TEST(ColouringExactFill, TheWholeRegionUpToTheLinesWithNoPaleRim) {
             }
             // The line's soft edge on the filled side has the paint beneath it: no pale rim shows.
             const bool soft = outline.at(x, y) >> 24 < 255;
-            const bool beside = outside(x - 1, y) || outside(x + 1, y) || outside(x, y - 1) || outside(x, y + 1);
+            const bool beside =
+                outside(x - 1, y) || outside(x + 1, y) || outside(x, y - 1) || outside(x, y + 1);
             rim += soft && beside && b.at(x, y) != blue;
         }
     EXPECT_EQ(missed, 0);
@@ -1337,7 +1339,8 @@ TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j) {
                 const Rect p = *shown[i]->drawn_bounds(), q = *shown[j]->drawn_bounds();
-                const bool apart = p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+                const bool apart =
+                    p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
                 EXPECT_TRUE(apart) << state << ": " << shown[i]->kind() << " and " << shown[j]->kind();
             }
     };
@@ -1370,7 +1373,8 @@ TEST(ColouringTools, ThePrintPreviewHidesEveryControl) {
         EXPECT_TRUE(r.y >= 720 || r.x >= 1280) << e->kind() << " shows in the preview";
     }
     b.app.frames(80);
-    for (const char* kind : {"HUD_penw", "Bucket", "Pen", "HUDbtn_undo"}) EXPECT_TRUE(b.g().first(kind)->visible) << kind;
+    for (const char* kind : {"HUD_penw", "Bucket", "Pen", "HUDbtn_undo"})
+        EXPECT_TRUE(b.g().first(kind)->visible) << kind;
 }
 
 }  // namespace
