@@ -80,13 +80,20 @@ Picture tinted_set(Game& g, std::string_view file, int w = 0, int h = 0) {
     return out;
 }
 
+// A pen's frame with clear room below it for the height it rises when chosen.
+Surface below_clear(const Surface& art) {
+    Surface s(art.width(), art.height() + layout::kPenRise);
+    Canvas(s).copy_surface(art);
+    return s;
+}
+
 // A pen's picture as wide as its slot, so that the hit areas of neighbours meet.
 Picture slot_wide(Game& g, std::string_view file) {
     const Picture& src = g.picture(file);
     const int w = std::max(int(layout::kPenSlotW), src.width());
-    return Picture::single(render(w, src.height(), [&](Canvas& c) {
+    return Picture::single(below_clear(render(w, src.height(), [&](Canvas& c) {
         put(c, src, 0, {(w - src.width()) / 2.0, 0});
-    }));
+    })));
 }
 
 Picture top_left(Game& g, std::string_view file) {
@@ -124,7 +131,9 @@ const Font* font(Game& g) {
 const Picture& pens(Game& g) {
     return made(g, "colouring/book_pens", [&] {
         const Picture& src = g.picture("colouring/pen");
-        return tinted_set(g, "colouring/pen", std::max(int(layout::kPenSlotW), src.width()), src.height());
+        Picture p = tinted_set(g, "colouring/pen", std::max(int(layout::kPenSlotW), src.width()), src.height());
+        for (Surface& f : p.frames) f = below_clear(f);
+        return p;
     });
 }
 

@@ -13,6 +13,9 @@ namespace tunas::colouring::layout {
 
 // A pen's slot: its picture is the slot's width, so the hit areas of neighbours meet.
 inline constexpr double kPenSlotW = 50, kPenLeft = 15, kPenTop = 610;
+// How far the chosen pen rises; its picture reaches as far below its art, so that even raised it can
+// be pressed anywhere down its slot.
+inline constexpr int kPenRise = 50;
 inline constexpr Vec2 pen_home(int slot) {
     return {kPenLeft + slot * kPenSlotW, kPenTop};
 }

@@ -25,7 +25,7 @@ class Pen : public Entity {
         // Each pen starts somewhere below its place and slides up into it.
         pos.y += 100 + 10 * g.random().range(0, 20);
         hover = {home.x, home.y - 20};
-        chosen = {home.x, home.y - 50};
+        chosen = {home.x, home.y - layout::kPenRise};
     }
     // A pen comes to rest up to one step short of its target, on the line toward it.
     void on_frame(Game&) override {

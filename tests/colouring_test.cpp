@@ -1349,6 +1349,11 @@ TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
     b.app.tap(pens[20]->drawn_bounds()->centre());
     b.app.frames(20);
     no_overlaps("a pen chosen");
+    // Raised, a pen can still be pressed anywhere down its slot, and a press there paints nothing.
+    const double slot_x = b.field(pens[20], "sx") + 25;
+    EXPECT_TRUE(pens[20]->covers({slot_x, 715}));
+    b.app.tap({slot_x, 715});
+    EXPECT_EQ(b.at(slot_x, 715), kClear);
     b.app.tap("Bucket");
     ASSERT_EQ(b.s().Gbucket, 1);
     for (Entity* e : b.g().all("Bucket_Colors")) {
