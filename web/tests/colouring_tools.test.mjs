@@ -6,11 +6,17 @@ import { check, openApp, tap, waitScreen, walk } from './lib.mjs';
 
 const SMALL = { viewport: { width: 800, height: 360 }, hasTouch: true };
 
-// Every shown control, with its box in CSS px, and the page's CSS px per screen unit.
+// Every shown control, with its box in CSS px as far as it lies on the canvas (where it can be
+// pressed), and the page's CSS px per screen unit.
 const controls = (page) => page.evaluate(() => {
   const c = document.getElementById('canvas');
-  const k = c.getBoundingClientRect().width / c.width;
-  return { k, all: tunasTest.entities() };
+  const r = c.getBoundingClientRect();
+  const all = tunasTest.entities().map((e) => {
+    const left = Math.max(e.left, r.left), top = Math.max(e.top, r.top);
+    const right = Math.min(e.left + e.width, r.right), bottom = Math.min(e.top + e.height, r.bottom);
+    return { kind: e.kind, left, top, width: right - left, height: bottom - top };
+  });
+  return { k: r.width / c.width, all };
 });
 
 const apart = (p, q) => p.left + p.width <= q.left + 0.01 || q.left + q.width <= p.left + 0.01 ||
