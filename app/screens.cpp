@@ -6,6 +6,7 @@
 #include "content/categories.h"
 #include "content/songs.h"
 #include "cards/cards.h"
+#include "colouring/layout.h"
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
 #include "kit/layout.h"
@@ -129,11 +130,15 @@ std::vector<Placement> picture_choice(Game& g) {
 }
 
 // The colouring page: the set-up creates the paper, the outline and the tools; the buttons stand in the
-// column right of the picture, the width button at the end of the pen row.
-std::vector<Placement> colouring_page() {
-    return {{"Controller_Level", {0, 0}}, {"controller_op_setscreen", {0, 0}}, {"HUDbtn_print", {1216, 64}},
-            {"HUDbtn_back", {1216, 192}}, {"HUDbtn_exit", {1216, 320}},        {"HUD_penw", {1192, 630}},
-            {"HUDbtn_undo", {1216, 448}}};
+// column right of the picture (colouring/layout.h), each kind the app has.
+std::vector<Placement> colouring_page(Game& g) {
+    namespace layout = colouring::layout;
+    std::vector<Placement> p{{"Controller_Level", {0, 0}},
+                             {"controller_op_setscreen", {0, 0}},
+                             {"HUDbtn_exit", layout::kExit}};
+    for (const layout::Slot& s : layout::kButtons)
+        if (g.kinds().has(s.kind)) p.push_back({std::string(s.kind), s.centre});
+    return p;
 }
 
 }  // namespace
@@ -178,7 +183,7 @@ void add_screens(Game& g) {
     g.add_screen(screen("lvlMain", {255, 255, 255, 255}, "", {{"Controller_Main", {0, 0}}}));
     g.add_screen(screen("lvlMap", {255, 243, 224, 255}, "colouring", picture_choice(g)));
     // Left unpainted: the paper paints the whole frame, white page and backdrops included.
-    g.add_screen(screen("lvl1", {255, 255, 255, 0}, "", colouring_page()));
+    g.add_screen(screen("lvl1", {255, 255, 255, 0}, "", colouring_page(g)));
 
     // The song list stands just before the songs, so "previous" from the first song returns to it.
     g.add_screen(screen("rm_menu1", {252, 228, 236, 255}, "songs", song_list()));

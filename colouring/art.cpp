@@ -9,6 +9,7 @@
 #include <string>
 
 #include "colouring/book.h"
+#include "colouring/layout.h"
 
 namespace tunas::colouring {
 
@@ -62,16 +63,37 @@ void put(Canvas& c, const Picture& p, int frame, Vec2 at, const DrawOptions& o =
     c.draw_picture(p, frame, at + Vec2{p.origin.x * o.scale_x, p.origin.y * o.scale_y}, o);
 }
 
-Picture tinted_set(Game& g, std::string_view file) {
+// One frame per pen colour, `w` x `h` (0: the file's own size), the file's picture scaled to fit and
+// centred.
+Picture tinted_set(Game& g, std::string_view file, int w = 0, int h = 0) {
     const Picture& src = g.picture(file);
+    w = w ? w : src.width(), h = h ? h : src.height();
+    const double s = std::min(1.0 * w / std::max(src.width(), 1), 1.0 * h / std::max(src.height(), 1));
     Picture out;
     for (uint32_t colour : kPens)
-        out.frames.push_back(render(src.width(), src.height(), [&](Canvas& c) {
+        out.frames.push_back(render(w, h, [&](Canvas& c) {
             DrawOptions o;
             o.tint = from_colour_number(colour);
-            put(c, src, 0, {}, o);
+            o.scale_x = o.scale_y = s;
+            put(c, src, 0, {(w - src.width() * s) / 2, (h - src.height() * s) / 2}, o);
         }));
     return out;
+}
+
+// A pen's frame with clear room below it for the height it rises when chosen.
+Surface below_clear(const Surface& art) {
+    Surface s(art.width(), art.height() + layout::kPenRise);
+    Canvas(s).copy_surface(art);
+    return s;
+}
+
+// A pen's picture as wide as its slot, so that the hit areas of neighbours meet.
+Picture slot_wide(Game& g, std::string_view file) {
+    const Picture& src = g.picture(file);
+    const int w = std::max(int(layout::kPenSlotW), src.width());
+    return Picture::single(below_clear(render(w, src.height(), [&](Canvas& c) {
+        put(c, src, 0, {(w - src.width()) / 2.0, 0});
+    })));
 }
 
 Picture top_left(Game& g, std::string_view file) {
@@ -107,15 +129,22 @@ const Font* font(Game& g) {
 }
 
 const Picture& pens(Game& g) {
-    return made(g, "colouring/book_pens", [&] { return tinted_set(g, "colouring/pen"); });
+    return made(g, "colouring/book_pens", [&] {
+        const Picture& src = g.picture("colouring/pen");
+        Picture p = tinted_set(g, "colouring/pen", std::max(int(layout::kPenSlotW), src.width()), src.height());
+        for (Surface& f : p.frames) f = below_clear(f);
+        return p;
+    });
 }
 
 const Picture& swatches(Game& g) {
-    return made(g, "colouring/book_swatches", [&] { return tinted_set(g, "colouring/swatch"); });
+    return made(g, "colouring/book_swatches", [&] {
+        return tinted_set(g, "colouring/swatch", int(layout::kSwatch), int(layout::kSwatch));
+    });
 }
 
 const Picture& eraser(Game& g) {
-    return made(g, "colouring/book_eraser", [&] { return top_left(g, "colouring/eraser"); });
+    return made(g, "colouring/book_eraser", [&] { return slot_wide(g, "colouring/eraser"); });
 }
 
 const Picture& level_button(Game& g) {
@@ -174,14 +203,16 @@ const Picture& width_button(Game& g) {
 
 namespace {
 
-constexpr int kToolButton = 64;
+constexpr int kToolButton = int(layout::kButton);
 
+// The bucket button's faces: the picture large on a white tile with a soft grey rim.
 Surface tool_face(Game& g, std::string_view file, double opacity, int frame = 0) {
     const Picture& src = g.picture(file);
     return render(kToolButton, kToolButton, [&](Canvas& c) {
-        c.fill_round_rect({1, 1, kToolButton - 2.0, kToolButton - 2.0}, 14, kWhite);
+        c.fill_round_rect({1, 1, kToolButton - 2.0, kToolButton - 2.0}, 18, {154, 154, 154, 255});
+        c.fill_round_rect({4, 4, kToolButton - 8.0, kToolButton - 8.0}, 15, kWhite);
         if (src.frames.empty()) return;
-        const double s = 52.0 / std::max(src.width(), src.height());
+        const double s = (kToolButton - 12.0) / std::max(src.width(), src.height());
         DrawOptions o;
         o.scale_x = o.scale_y = s;
         o.opacity = opacity;

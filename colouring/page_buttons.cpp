@@ -1,5 +1,6 @@
 // The outline over the paint, and the page's print, back and exit buttons.
 #include "colouring/book.h"
+#include "colouring/layout.h"
 #include "colouring/paper.h"
 #include "kit/art.h"
 #include "runtime/image_file.h"
@@ -10,6 +11,9 @@ namespace tunas::colouring {
 namespace {
 
 constexpr const char* kLaunchPicture = "colouring/launch_picture";
+// Hidden from the print preview until the print is over; the back and print buttons go out of sight, the
+// pens are hidden, and undo stands aside by itself.
+constexpr std::string_view kPreviewHidden[] = {"HUD_penw", "HUDbtn_clear", "Bucket", "Bucket_Colors"};
 constexpr const char* kLaunchBackdrop = "colouring/launch_backdrop";
 
 // What the page shows while a named picture cannot be shown: a plain sheet with a soft frame.
@@ -88,6 +92,7 @@ class PrintButton : public Entity {
 
     void on_create(Game& g) override {
         picture = &ui_picture(g, "print");
+        layout::fit(*this);
         mode = 0;
         home = pos;
         layer = 3;
@@ -98,7 +103,10 @@ class PrintButton : public Entity {
     void on_release_over(Game& g) override {
         if (!visible || mode != 1) return;
         mode = 0;
-        if (state(g).GOP_html5 == 1) preview(g);
+        if (state(g).GOP_html5 == 1) {
+            g.play_sound(kPrintSound);
+            preview(g);
+        }
     }
     void on_release_anywhere(Game&) override {
         if (mode == 1) mode = 0;
@@ -120,9 +128,12 @@ class PrintButton : public Entity {
     void list_fields(EntityFields& f) const override { f.push_back({"mode", double(mode)}); }
 
   private:
-    // A second of the page as it will print: no pens, the strip at the bottom, the buttons out of sight.
+    // A second of the page as it will print: no pens, the strip at the bottom, the buttons out of sight,
+    // every other control hidden.
     void preview(Game& g) {
         TOOLS_show(g, "PEN", 0);
+        for (std::string_view kind : kPreviewHidden)
+            for (Entity* e : g.all(kind)) e->visible = false;
         g.create("HUD_logo_underline", {0, 628});
         const double away = g.screen().height + 500;
         for (Entity* back : g.all("HUDbtn_back")) {
@@ -141,6 +152,7 @@ class BackButton : public Entity {
 
     void on_create(Game& g) override {
         picture = &ui_picture(g, "back");
+        layout::fit(*this);
         home = pos;
         layer = 3;
         if (OP_config(g, "parameter_mode").whole() == 0) return;
@@ -157,6 +169,7 @@ class ExitButton : public Entity {
   public:
     void on_create(Game& g) override {
         picture = &ui_picture(g, "exit");
+        layout::fit(*this);
         layer = 3;
         if (state(g).GOP_android != 1) g.destroy(*this);
     }
@@ -190,6 +203,9 @@ void PRINT_back(Game& g) {
         AppState& s = state(g);
         s.GOP_printing = 0;
         ITEMS_visible(g, 1);
+        for (std::string_view kind : {"HUD_penw", "HUDbtn_clear"})
+            for (Entity* e : g.all(kind)) e->visible = true;
+        raise_pen_of(g, s.Gpenc);
         s.Gobw = s.Gobh = 0;
         g.destroy_all("HUD_logo_underline");
         for (Entity* b : g.all("HUDbtn_back")) b->pos = static_cast<BackButton*>(b)->home;

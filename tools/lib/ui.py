@@ -96,7 +96,8 @@ def play():
 
 
 def back_arrow():
-    return ink("M40,10 L6,40 L40,70 V52 C62,52 78,58 88,88 C92,52 74,28 40,28 Z")
+    # Straight to the left: the way back, never the curl of undo.
+    return ink("M92,38 H48 V16 L6,50 L48,84 V62 H92 Z")
 
 
 def undo_arrow():
