@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/adverts.h"
 #include "kit/app_state.h"
 
 namespace tunas {
@@ -35,10 +36,12 @@ struct InterstitialRequest {
         if (g.ads().interstitial_status() == "Ready" && interstitial_loaded != 1) interstitial_loaded = 1;
     }
     // Cleared before the show, so one screen visit shows at most one.
+    // A show the cap holds back leaves the flag as it is: the advert stays ready for a later screen end.
     void show(Game& g) {
-        if (interstitial_loaded != 1) return;
+        if (interstitial_loaded != 1 || !interstitial_allowed(g)) return;
         interstitial_loaded = 0;
         g.ads().show_interstitial();
+        interstitial_shown(g);
     }
     void hear(Game& g, const AdNotice& n, bool asks_again_after_close) {
         if (n.number("id") != kAdNoticeSource) return;

@@ -6,6 +6,7 @@
 #include "colouring/colouring.h"
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
+#include "kit/adverts.h"
 #include "kit/app_state.h"
 #include "kit/art.h"
 #include "shell/buttons.h"
@@ -28,6 +29,16 @@ void install_app(Game& game) {
     register_ad_kinds(game);
     register_link_kinds(game);
     add_screens(game);
+}
+
+}  // namespace tunas
+
+namespace tunas {
+
+std::vector<std::string> setting_problems(const Settings& settings) {
+    std::vector<std::string> out = link_setting_problems(settings);
+    if (auto gap = interstitial_gap_problem(settings)) out.push_back(*gap);
+    return out;
 }
 
 }  // namespace tunas

@@ -1,7 +1,9 @@
 #pragma once
 // The app as a whole: every entity kind, screen and app-wide variable, installed into a game.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -11,5 +13,9 @@ namespace tunas {
 inline constexpr std::string_view kFirstScreen = "rm_mulai";
 
 void install_app(Game& game);
+
+// One line for each setting the app cannot read, naming the setting and its value; the app carries on
+// with that setting's shipped value. The programs print these as they start.
+std::vector<std::string> setting_problems(const Settings& settings);
 
 }  // namespace tunas

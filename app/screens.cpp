@@ -50,16 +50,21 @@ std::vector<Placement> main_menu() {
     return p;
 }
 
-// The parents' page: the maker's other apps on tiles, the share button in the corner.
+// The parents' page: a heading, the maker's other apps on quiet named cards in two rows of six, the
+// share button in the corner; the bottom keeps clear of the banner carried from the main menu.
 std::vector<Placement> more_apps() {
     static constexpr std::string_view apps[] = {"o_sub_1", "o_sub_2", "o_sub_3",  "o_sub_4",
                                                 "o_sub_5", "o_sub_6", "o_sub_7",  "o_sub_8",
                                                 "o_sub_9", "o_sub_10", "o_sub_11", "o_sub_12"};
-    std::vector<Placement> p = grid(apps, {200, 150, 880, 540}, 4);
+    std::vector<Placement> p{{"o_parents_title", {0, 0}}};
+    add(p, grid(apps, {150, 150, 980, 420}, 6));
     p.push_back(top_left("o_close"));
     p.push_back(top_right("o_share"));
     return p;
 }
+
+// The parents' page is calm: a plain soft grey, none of the menus' bright backdrop.
+constexpr Rgba kParentsColour{236, 239, 241, 255};
 
 // An ad entity joins a screen's own entities; it has no picture, so where it stands does not matter.
 std::vector<Placement> with_ads(std::vector<Placement> p, std::string_view kind) {
@@ -143,7 +148,7 @@ void add_screens(Game& g) {
                          {"o_iklanlagu", {990, 300}},  // the song advert, whose corner button ends the app
                          top_right("o_close_iklanlagu")}));
     g.add_screen(screen("rm_main", kMainColour, "main", main_menu()));
-    g.add_screen(screen("rm_aplikasi", kMainColour, "main", more_apps()));
+    g.add_screen(screen("rm_aplikasi", kParentsColour, "", more_apps()));
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.menu), colour, std::string(c.key),
                       with_ads(two_choices(c.learn_button, c.quiz_button, "o_close_1"), "o_inter1"));
