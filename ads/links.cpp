@@ -252,8 +252,9 @@ struct TileLook {
     bool calm;  // the parents' page's quiet card
 };
 
-// The song advert is a modest card, marked as an advert; the song list's link fits its corner; the
-// parents' page has quiet cards. Each carries its app's name under it.
+// The song advert is a modest card in the start screen's corner, away from the start button; the song
+// list's link fits its corner; the parents' page has quiet cards. Those two carry their app's name under
+// them (the start screen draws no text: it shows before the font has arrived in the browser).
 TileLook tile_look(const StoreLink& link) {
     if (link.kind == "o_iklanlagu") return {220, 150, false};
     if (link.kind == "o_lagu") return {120, 120, false};
@@ -261,8 +262,9 @@ TileLook tile_look(const StoreLink& link) {
 }
 
 void draw_label(Game& g, Canvas& c, std::string_view text, Vec2 at, double size, Rgba colour) {
+    if (text.empty()) return;
     const Font* f = g.font(kLatinFont);
-    if (!f || text.empty()) return;
+    if (!f) return;
     TextStyle st;
     st.size = size;
     st.halign = HAlign::centre;

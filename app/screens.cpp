@@ -145,7 +145,7 @@ std::vector<Placement> colouring_page() {
 void add_screens(Game& g) {
     g.add_screen(screen("rm_mulai", {207, 236, 255, 255}, "start",
                         {{"o_start", {640, 440}},
-                         {"o_iklanlagu", {990, 300}},  // the song advert, whose corner button ends the app
+                         {"o_iklanlagu", {150, 620}},  // the song advert, whose corner button ends the app
                          top_right("o_close_iklanlagu")}));
     g.add_screen(screen("rm_main", kMainColour, "main", main_menu()));
     g.add_screen(screen("rm_aplikasi", kParentsColour, "", more_apps()));

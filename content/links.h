@@ -32,7 +32,7 @@ inline constexpr std::array<StoreLink, 14> kStoreLinks = {{
      "store_address_iklanlagu",
      "id.tunas.lagu.nusantara",
      "songs/burungkakatua",
-     {255, 152, 0, 255}, "Iklan: Lagu Nusantara"},
+     {255, 152, 0, 255}, ""},
     {"o_sub_1", "store_address_sub_1", "id.tunas.mewarnai", "cards/o_bintang", {156, 39, 176, 255}, "Mewarnai"},
     {"o_sub_2", kOwnStoreSetting, "id.tunas.belajar", "cards/o_a", {244, 67, 54, 255}, "Tunas Belajar"},
     {"o_sub_3", "store_address_sub_3", "id.tunas.hijaiyah", "cards/o_alif", {0, 150, 136, 255}, "Hijaiyah"},
