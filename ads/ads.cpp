@@ -1,5 +1,6 @@
 #include "ads/ads.h"
 
+#include <optional>
 #include <string>
 
 #include "kit/adverts.h"
@@ -134,7 +135,27 @@ class NoBanner : public Entity {
     void on_create(Game& g) override { g.ads().remove_banner(); }
 };
 
+// `o_banner_off_play`: screens whose cards, answers or buttons leave no corner free for the banner take
+// it away as they open when `banner_off_play` is on; it comes back where a menu places it again.
+class BannerOffPlay : public Entity {
+  public:
+    void on_create(Game& g) override {
+        if (banner_off_play(g.settings())) g.ads().remove_banner();
+    }
+};
+
 }  // namespace
+
+bool banner_off_play(const Settings& s) {
+    const auto v = s.get(std::string(kBannerOffPlaySetting));
+    return v ? read_on_off(*v).value_or(true) : false;
+}
+
+std::optional<std::string> banner_off_play_problem(const Settings& s) {
+    const auto v = s.get(std::string(kBannerOffPlaySetting));
+    if (!v || read_on_off(*v)) return std::nullopt;
+    return std::string(kBannerOffPlaySetting) + " = \"" + *v + "\" is neither on nor off; it stays on";
+}
 
 void register_ad_kinds(Game& g) {
     g.kinds().add<Interstitial>("o_inter");
@@ -142,6 +163,7 @@ void register_ad_kinds(Game& g) {
     g.kinds().add<BottomBanner>("o_ads");
     g.kinds().add<TopBanner>("o_ads_atas");
     g.kinds().add<NoBanner>("o_no_banner");
+    g.kinds().add<BannerOffPlay>("o_banner_off_play");
 }
 
 }  // namespace tunas

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/links.h"
+#include "kit/adverts.h"
 #include "kit/art.h"
 
 namespace tunas {
@@ -16,16 +17,6 @@ namespace tunas {
 namespace {
 
 constexpr Rgba kWhite{255, 255, 255, 255};
-
-// "on" or "off", spaces and case aside; nullopt for anything else.
-std::optional<bool> read_gate(std::string v) {
-    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    const auto first = v.find_first_not_of(" \t"), last = v.find_last_not_of(" \t");
-    v = first == std::string::npos ? "" : v.substr(first, last - first + 1);
-    if (v == "on") return true;
-    if (v == "off") return false;
-    return std::nullopt;
-}
 
 // ---- The adult check: written words ask for three numbers in turn among nine numbered buttons in a
 // random order. A pre-reader cannot follow them, nothing is spoken, and random tapping almost never gets
@@ -182,12 +173,12 @@ void ParentalGate::on_draw(Game& g, Canvas& c) {
 
 bool gate_on(const Settings& s) {
     const auto v = s.get(std::string(kParentalGateSetting));
-    return v ? read_gate(*v).value_or(true) : false;
+    return v ? read_on_off(*v).value_or(true) : false;
 }
 
 std::vector<std::string> link_setting_problems(const Settings& s) {
     std::vector<std::string> out;
-    if (const auto v = s.get(std::string(kParentalGateSetting)); v && !read_gate(*v))
+    if (const auto v = s.get(std::string(kParentalGateSetting)); v && !read_on_off(*v))
         out.push_back(std::string(kParentalGateSetting) + " = \"" + *v + "\" is neither on nor off; the check stays on");
     return out;
 }

@@ -38,6 +38,7 @@ namespace tunas {
 std::vector<std::string> setting_problems(const Settings& settings) {
     std::vector<std::string> out = link_setting_problems(settings);
     if (auto gap = interstitial_gap_problem(settings)) out.push_back(*gap);
+    if (auto off = banner_off_play_problem(settings)) out.push_back(*off);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "kit/adverts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "kit/app_state.h"
@@ -17,6 +19,16 @@ std::optional<int> read_gap(const std::string& v) {
 }
 
 }  // namespace
+
+std::optional<bool> read_on_off(std::string_view v) {
+    const auto first = v.find_first_not_of(" \t"), last = v.find_last_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    std::string word(v.substr(first, last - first + 1));
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (word == "on") return true;
+    if (word == "off") return false;
+    return std::nullopt;
+}
 
 int interstitial_gap(const Settings& s) {
     const auto v = s.get(std::string(kInterstitialGapSetting));

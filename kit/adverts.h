@@ -25,6 +25,9 @@ int interstitial_gap(const Settings& s);
 // The line that names an unreadable gap, if it is one.
 std::optional<std::string> interstitial_gap_problem(const Settings& s);
 
+// A switch setting's value: "on" or "off", spaces and case aside; nullopt for anything else.
+std::optional<bool> read_on_off(std::string_view v);
+
 // Whether an interstitial may show now. A caller that then shows one says so with interstitial_shown.
 bool interstitial_allowed(Game& g);
 void interstitial_shown(Game& g);
