@@ -35,6 +35,8 @@ void install_app(Game& game) {
 
 namespace tunas {
 
+void open_advert_link(Game& game, const std::string& address) { open_outside(game, address); }
+
 std::vector<std::string> setting_problems(const Settings& settings) {
     std::vector<std::string> out = link_setting_problems(settings);
     if (auto gap = interstitial_gap_problem(settings)) out.push_back(*gap);

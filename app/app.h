@@ -18,4 +18,8 @@ void install_app(Game& game);
 // with that setting's shipped value. The programs print these as they start.
 std::vector<std::string> setting_problems(const Settings& settings);
 
+// An advert's own link (a backend's advert was pressed): it leads out of the app, so it opens behind the
+// adult check when that is on, and only a web address opens.
+void open_advert_link(Game& game, const std::string& address);
+
 }  // namespace tunas

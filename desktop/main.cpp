@@ -316,6 +316,8 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
     while (running) {
         for (SDL_Event e; running && SDL_PollEvent(&e);)
             if (e.type == SDL_QUIT || !ads.view || !ads.view->take(e)) running = frontend.handle(e);
+        // An advert's own link leads out of the app: the app opens it, behind the adult check.
+        if (ads.demo && ads.demo->take_click_through()) open_advert_link(game, DemoAds::kAdvertiserPage);
         if (frontend.take_redraw() || ads.view) output.lost();
         const int due = running ? pacer.due(now_us()) : 0;
         for (int i = 0; i < due && running; ++i)
@@ -364,6 +366,8 @@ int run(const LaunchOptions& options, const char* argv0) {
     Game game(Platform{&assets, ads.sdk, &device, options.settings});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
+    for (const std::string& problem : setting_problems(options.settings))
+        std::fprintf(stderr, "tunas: %s\n", problem.c_str());
     device.attach(game);
     install_app(game);
     AudioOutput audio(game.mixer());  // closed before the game goes: its callback reads the mixer
