@@ -1,10 +1,11 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "runtime/runtime.h"
 
+#include "runtime/number_text.h"
 #include "runtime/recorded_services.h"
 
 namespace tunas {
@@ -428,6 +429,14 @@ void Game::clear_calls() {
     calls_forgotten_ = 0;
 }
 
+void Game::report(const std::string& line) {
+    if (!reported_.insert(line).second) return;
+    if (platform_.report)
+        platform_.report(line);
+    else
+        std::fprintf(stderr, "tunas: %s\n", line.c_str());
+}
+
 void Game::show_message(std::string text) {
     record_call("message", text);
     messages_.push_back(std::move(text));
@@ -599,11 +608,8 @@ std::string picture_file(std::string_view name) { return "pictures/" + std::stri
 
 int Game::helper_threads() const {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    if (const auto v = settings_.get("helper_threads")) {
-        int n = -1;
-        const auto [end, err] = std::from_chars(v->data(), v->data() + v->size(), n);
-        if (err == std::errc{} && end == v->data() + v->size() && n >= 0 && n <= 16) return n;
-    }
+    if (const auto v = settings_.get("helper_threads"))
+        if (const auto n = read_whole(*v, 0, 16)) return int(*n);
     return int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
 #else
     return 0;

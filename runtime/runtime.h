@@ -241,6 +241,9 @@ struct Platform {
     AdsSdk* ads = nullptr;          // nullptr: no advertising
     Device* device = nullptr;       // nullptr: a device that does nothing
     Settings settings;
+    // Where a line for the person who installed or launched the app goes (a setting refused, say);
+    // unset: standard error.
+    std::function<void(const std::string& line)> report;
 };
 
 // Pointer and key state of the current frame.
@@ -359,6 +362,8 @@ public:
     // For set-up before the app starts, such as the headless runner's launch parameters.
     Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);
+    // Says something to the person who installed or launched the app, each line once.
+    void report(const std::string& line);
     bool message_open() const { return !messages_.empty(); }
     // The latest calls since clear_calls; the oldest are forgotten once there are thousands.
     const std::vector<DeviceCall>& calls() const { return calls_; }
@@ -431,6 +436,7 @@ private:
 
     Platform platform_;
     Settings settings_;
+    std::set<std::string, std::less<>> reported_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<Device> device_;
     KindRegistry kinds_;
