@@ -1,6 +1,5 @@
 #include "ads/ads.h"
 
-#include <optional>
 #include <string>
 
 #include "kit/adverts.h"
@@ -140,22 +139,11 @@ class NoBanner : public Entity {
 class BannerOffPlay : public Entity {
   public:
     void on_create(Game& g) override {
-        if (banner_off_play(g.settings())) g.ads().remove_banner();
+        if (switch_setting(g, kBannerOffPlaySetting, "it stays on")) g.ads().remove_banner();
     }
 };
 
 }  // namespace
-
-bool banner_off_play(const Settings& s) {
-    const auto v = s.get(std::string(kBannerOffPlaySetting));
-    return v ? read_on_off(*v).value_or(true) : false;
-}
-
-std::optional<std::string> banner_off_play_problem(const Settings& s) {
-    const auto v = s.get(std::string(kBannerOffPlaySetting));
-    if (!v || read_on_off(*v)) return std::nullopt;
-    return std::string(kBannerOffPlaySetting) + " = \"" + *v + "\" is neither on nor off; it stays on";
-}
 
 void register_ad_kinds(Game& g) {
     g.kinds().add<Interstitial>("o_inter");

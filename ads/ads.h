@@ -2,8 +2,6 @@
 // The advertising entities: interstitials loaded as a screen opens and shown as it ends, banners added
 // as a screen opens, and a marker for screens that must stand clear of banners.
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "runtime/runtime.h"
@@ -19,11 +17,9 @@ inline constexpr std::string_view kBannerUnitSetting = "banner_ad_unit_id";
 inline constexpr double kAdNoticeSource = 9817;
 
 // "on" takes the banner away on the screens whose content leaves it no free corner (the cards, the
-// quizzes, the rewards); "off", or no value, leaves it where it was carried. Any other value is named as
-// a problem and it stays on, as the app ships.
+// quizzes, the rewards); "off", or no value, leaves it where it was carried. Any other value is
+// reported in one line and it stays on, as the app ships.
 inline constexpr std::string_view kBannerOffPlaySetting = "banner_off_play";
-bool banner_off_play(const Settings& s);
-std::optional<std::string> banner_off_play_problem(const Settings& s);
 
 void register_ad_kinds(Game& g);
 

@@ -171,17 +171,7 @@ void ParentalGate::on_draw(Game& g, Canvas& c) {
 
 }  // namespace
 
-bool gate_on(const Settings& s) {
-    const auto v = s.get(std::string(kParentalGateSetting));
-    return v ? read_on_off(*v).value_or(true) : false;
-}
-
-std::vector<std::string> link_setting_problems(const Settings& s) {
-    std::vector<std::string> out;
-    if (const auto v = s.get(std::string(kParentalGateSetting)); v && !read_on_off(*v))
-        out.push_back(std::string(kParentalGateSetting) + " = \"" + *v + "\" is neither on nor off; the check stays on");
-    return out;
-}
+bool gate_on(Game& g) { return switch_setting(g, kParentalGateSetting, "the check stays on"); }
 
 Vec2 gate_slot_centre(int slot) {
     constexpr double kStep = kGateButtonSize + 20;
@@ -200,7 +190,7 @@ namespace {
 
 // Runs the button's one call now, or once the adult check is passed when the check is on.
 void guarded(Game& g, std::function<void(Game&)> call) {
-    if (!gate_on(g.settings())) return call(g);
+    if (!gate_on(g)) return call(g);
     if (auto* gate = dynamic_cast<ParentalGate*>(g.create("o_parental_gate", {})))
         gate->then(std::move(call));
 }

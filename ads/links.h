@@ -14,15 +14,12 @@ namespace tunas {
 
 // "on" puts the adult check before every way out of the app (the share button, the store links, an
 // advert's own link); "off", or no value, leaves each button its one call on a tap. Any other value is
-// named as a problem and the check stays on, as the app ships.
+// reported in one line and the check stays on, as the app ships.
 inline constexpr std::string_view kParentalGateSetting = "parental_gate";
-bool gate_on(const Settings& s);
+bool gate_on(Game& g);
 
 // The words before the app's store address in the share text; "Play this game at" when not given.
 inline constexpr std::string_view kShareWordsSetting = "share_words";
-
-// One line for each setting of this folder that cannot be read, naming the setting and its value.
-std::vector<std::string> link_setting_problems(const Settings& s);
 
 // The adult check's layout in screen units: nine numbered buttons in a 3 x 3 grid, a cross to leave.
 inline constexpr int kGateDigits = 3;  // numbers asked for in turn

@@ -6,7 +6,6 @@
 #include "colouring/colouring.h"
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
-#include "kit/adverts.h"
 #include "kit/app_state.h"
 #include "kit/art.h"
 #include "shell/buttons.h"
@@ -37,11 +36,5 @@ namespace tunas {
 
 void open_advert_link(Game& game, const std::string& address) { open_outside(game, address); }
 
-std::vector<std::string> setting_problems(const Settings& settings) {
-    std::vector<std::string> out = link_setting_problems(settings);
-    if (auto gap = interstitial_gap_problem(settings)) out.push_back(*gap);
-    if (auto off = banner_off_play_problem(settings)) out.push_back(*off);
-    return out;
-}
 
 }  // namespace tunas

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -13,10 +12,6 @@ namespace tunas {
 inline constexpr std::string_view kFirstScreen = "rm_mulai";
 
 void install_app(Game& game);
-
-// One line for each setting the app cannot read, naming the setting and its value; the app carries on
-// with that setting's shipped value. The programs print these as they start.
-std::vector<std::string> setting_problems(const Settings& settings);
 
 // An advert's own link (a backend's advert was pressed): it leads out of the app, so it opens behind the
 // adult check when that is on, and only a web address opens.

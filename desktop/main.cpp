@@ -369,8 +369,6 @@ int run(const LaunchOptions& options, const char* argv0) {
                        [](const std::string& line) { std::fprintf(stderr, "tunas: %s\n", line.c_str()); }});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
-    for (const std::string& problem : setting_problems(options.settings))
-        std::fprintf(stderr, "tunas: %s\n", problem.c_str());
     device.attach(game);
     install_app(game);
     AudioOutput audio(game.mixer());  // closed before the game goes: its callback reads the mixer

@@ -167,7 +167,7 @@ class Runner {
         const Verb* v = find(w[0]);
         if (!v) return fail("unknown step '" + w[0] + "'");
         // Set-up steps may come before the first screen opens; anything else opens the first screen.
-        if (!app_.started() && !v->setup) start_app(kFirstScreen);
+        if (!app_.started() && !v->setup) app_.start(kFirstScreen);
         const size_t args = w.size() - 1;
         if (args < v->least || args > v->most) return fail("usage: " + std::string(v->usage));
         if (Problem p = (this->*v->run)(w); !p.empty()) fail(p);
@@ -265,16 +265,8 @@ class Runner {
 
     Problem start(const Words& w) {
         if (!g().find_screen(w[1])) return "no screen " + w[1];
-        start_app(w[1]);
+        app_.start(w[1]);
         return {};
-    }
-
-    // The first start names each setting the app cannot read, one line each, as the programs do.
-    void start_app(std::string_view screen) {
-        const bool first = !app_.started();
-        app_.start(screen);
-        if (first)
-            for (const std::string& p : setting_problems(g().settings())) say(p);
     }
 
     Problem set(const Words& w) {

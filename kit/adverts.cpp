@@ -2,23 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "kit/app_state.h"
+#include "runtime/number_text.h"
 
 namespace tunas {
-
-namespace {
-
-std::optional<int> read_gap(const std::string& v) {
-    int n = -1;
-    const auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (err != std::errc{} || end != v.data() + v.size() || v.empty() || v[0] == '-') return std::nullopt;
-    if (n < 0 || n > kInterstitialGapMost) return std::nullopt;
-    return n;
-}
-
-}  // namespace
 
 std::optional<bool> read_on_off(std::string_view v) {
     const auto first = v.find_first_not_of(" \t"), last = v.find_last_not_of(" \t");
@@ -30,21 +18,25 @@ std::optional<bool> read_on_off(std::string_view v) {
     return std::nullopt;
 }
 
-int interstitial_gap(const Settings& s) {
-    const auto v = s.get(std::string(kInterstitialGapSetting));
-    if (!v) return 0;
-    return read_gap(*v).value_or(kShippedInterstitialGap);
+bool switch_setting(Game& g, std::string_view key, std::string_view stands) {
+    const auto v = g.settings().get(std::string(key));
+    if (!v) return false;
+    if (const auto on = read_on_off(*v)) return *on;
+    g.report(std::string(key) + " = \"" + *v + "\" is neither on nor off; " + std::string(stands));
+    return true;
 }
 
-std::optional<std::string> interstitial_gap_problem(const Settings& s) {
-    const auto v = s.get(std::string(kInterstitialGapSetting));
-    if (!v || read_gap(*v)) return std::nullopt;
-    return std::string(kInterstitialGapSetting) + " = \"" + *v + "\" is not a whole number of seconds from 0 to " +
-           std::to_string(kInterstitialGapMost) + "; " + std::to_string(kShippedInterstitialGap) + " stands";
+int interstitial_gap(Game& g) {
+    const auto v = g.settings().get(std::string(kInterstitialGapSetting));
+    if (!v) return 0;
+    if (const auto n = read_whole(*v, 0, kInterstitialGapMost)) return int(*n);
+    g.report(std::string(kInterstitialGapSetting) + " = \"" + *v + "\" is not a whole number of seconds from 0 to " +
+             std::to_string(kInterstitialGapMost) + "; " + std::to_string(kShippedInterstitialGap) + " stands");
+    return kShippedInterstitialGap;
 }
 
 bool interstitial_allowed(Game& g) {
-    const int gap = interstitial_gap(g.settings());
+    const int gap = interstitial_gap(g);
     if (gap == 0) return true;
     const int64_t now = g.frame_number();
     if (now < int64_t(kQuietStartSeconds) * kFramesPerSecond) return false;

@@ -20,13 +20,14 @@ inline constexpr int kInterstitialGapMost = 86400;
 inline constexpr int kQuietStartSeconds = 60;
 
 // The gap in seconds: the setting's whole number from 0 to 86400; 0 when it is not given; the shipped
-// gap when it cannot be read.
-int interstitial_gap(const Settings& s);
-// The line that names an unreadable gap, if it is one.
-std::optional<std::string> interstitial_gap_problem(const Settings& s);
+// gap, reported in one line, when it cannot be read.
+int interstitial_gap(Game& g);
 
 // A switch setting's value: "on" or "off", spaces and case aside; nullopt for anything else.
 std::optional<bool> read_on_off(std::string_view v);
+// A switch of the app's: off when not given; any value but on or off is reported in one line, naming
+// the setting and its value and saying what stands (`stands`), and counts as on, as the app ships.
+bool switch_setting(Game& g, std::string_view key, std::string_view stands);
 
 // Whether an interstitial may show now. A caller that then shows one says so with interstitial_shown.
 bool interstitial_allowed(Game& g);

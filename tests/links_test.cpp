@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ads/links.h"
-#include "app/app.h"
 #include "headless/headless_app.h"
 
 namespace tunas {
@@ -305,14 +304,17 @@ TEST(GateSetting, OnOffAndAnythingElseKeepsItOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(not given)");
         Settings s = c.value ? gate_setting(c.value) : Settings{};
-        const auto problems = setting_problems(s);
-        EXPECT_EQ(problems.size(), c.named ? 1u : 0u);
-        if (c.named) EXPECT_EQ(problems[0].rfind("parental_gate = \"" + std::string(c.value) + "\"", 0), 0u);
         HeadlessApp app(default_assets_folder(), s);
         app.start("rm_mulai");
         app.tap("o_iklanlagu");
+        app.tap("o_iklanlagu");
+        const std::vector<std::string> named =
+            c.named ? std::vector<std::string>{"parental_gate = \"" + std::string(c.value) +
+                                               "\" is neither on nor off; the check stays on"}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(app.reports(), named);
         EXPECT_EQ(app.game().count("o_parental_gate"), c.on ? 1 : 0);
-        EXPECT_EQ(app.game().call_count("open_url"), c.on ? 0 : 1);
+        EXPECT_EQ(app.game().call_count("open_url"), c.on ? 0 : 2);
     }
 }
 

@@ -160,8 +160,6 @@ const Case kCases[] = {
      {}, 0, "t:6: banner 800 620 1440 720"},
     {"show entities", "start rm_aplikasi\nshow entities\n", {}, 0, "t:2: o_sub_1#1 166 189 298 321 taps"},
     {"show entities without a press", "start rm_aplikasi\nshow entities\n", {}, 0, "t:2: o_parents_title#1 - - - - -"},
-    {"an unreadable setting is named", "setting parental_gate maybe\nsetting interstitial_gap_s -5\nstart rm_main\n", {}, 0,
-     "t:3: interstitial_gap_s = \"-5\" is not a whole number of seconds from 0 to 86400; 180 stands"},
     {"show what", "show everything\n", {}, 1, "t:1: usage: show var NAME"},
     // The n-th entity of a kind: two taps in a row leave two pulse timers
     {"second of a kind",

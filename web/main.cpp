@@ -447,8 +447,6 @@ int main() {
     g_app = std::make_unique<tunas::web::WebApp>();
     if (const std::string note = tunas::seed_for_launch(g_app->game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
-    for (const std::string& problem : tunas::setting_problems(g_app->game.settings()))
-        std::fprintf(stderr, "tunas: %s\n", problem.c_str());
     tunas::install_app(g_app->game);
     g_app->game.start(tunas::kFirstScreen);
     tunas::web::listen();
