@@ -68,8 +68,8 @@ class ParentalGate : public Entity {
         choose(g.ui_random());
         // The screen as it was, veiled once: the check stands over it without redrawing it every frame.
         veiled_ = g.frame();
-        Canvas(veiled_).fill_rect({0, 0, double(veiled_.width()), double(veiled_.height())}, {38, 50, 56, 255},
-                                  0.8);
+        Canvas(veiled_).fill_rect({0, 0, double(veiled_.width()), double(veiled_.height())},
+                                  {38, 50, 56, 255}, 0.8);
         g.hold(veiled_);
         holder_ = &g;
         for (std::string_view part : {"cross", "button", "done"}) gate_part(g, part);
@@ -96,7 +96,8 @@ class ParentalGate : public Entity {
     }
     void on_draw(Game& g, Canvas& c) override;
     void list_fields(EntityFields& out) const override {
-        for (int i = 0; i < kGateDigits; ++i) out.push_back({kAskedNames[size_t(i)], double(asked_[size_t(i)])});
+        for (int i = 0; i < kGateDigits; ++i)
+            out.push_back({kAskedNames[size_t(i)], double(asked_[size_t(i)])});
         out.push_back({"done", double(next_)});
         out.push_back({"wrong", double(wrong_)});
         // Where each number stands: slot_N is the slot (0 top-left to 8 bottom-right) of the number N.
@@ -105,8 +106,8 @@ class ParentalGate : public Entity {
 
   private:
     static constexpr std::array<std::string_view, kGateDigits> kAskedNames{"first", "second", "third"};
-    static constexpr std::array<std::string_view, 9> kSlotNames{"slot_1", "slot_2", "slot_3", "slot_4", "slot_5",
-                                                                "slot_6", "slot_7", "slot_8", "slot_9"};
+    static constexpr std::array<std::string_view, 9> kSlotNames{
+        "slot_1", "slot_2", "slot_3", "slot_4", "slot_5", "slot_6", "slot_7", "slot_8", "slot_9"};
 
     // Three different numbers to ask for, and the nine in a random order.
     void choose(Random& r) {
@@ -153,7 +154,8 @@ void ParentalGate::on_draw(Game& g, Canvas& c) {
     for (int slot = 0; slot < 9; ++slot) {
         const Vec2 at = gate_slot_centre(slot);
         const int digit = order_[size_t(slot)];
-        const bool tapped = std::find(asked_.begin(), asked_.begin() + next_, digit) != asked_.begin() + next_;
+        const bool tapped =
+            std::find(asked_.begin(), asked_.begin() + next_, digit) != asked_.begin() + next_;
         c.draw_picture(gate_part(g, tapped ? "done" : "button"), 0, at);
         if (!f) continue;
         st.size = 64;
@@ -164,14 +166,17 @@ void ParentalGate::on_draw(Game& g, Canvas& c) {
     c.draw_text(*f, words(), {640, 92}, st);
     st.size = 26;
     st.colour = {96, 125, 139, 255};
-    const std::string note = wrong_ == 0 ? "Anak-anak: minta bantuan orang tua"
-                                         : "Coba lagi (" + std::to_string(kGateTries - wrong_) + " kali lagi)";
+    const std::string note = wrong_ == 0
+                                 ? "Anak-anak: minta bantuan orang tua"
+                                 : "Coba lagi (" + std::to_string(kGateTries - wrong_) + " kali lagi)";
     c.draw_text(*f, note, {640, 142}, st);
 }
 
 }  // namespace
 
-bool gate_on(Game& g) { return switch_setting(g, kParentalGateSetting, "the check stays on"); }
+bool gate_on(Game& g) {
+    return switch_setting(g, kParentalGateSetting, "the check stays on");
+}
 
 Vec2 gate_slot_centre(int slot) {
     constexpr double kStep = kGateButtonSize + 20;
@@ -181,7 +186,8 @@ Vec2 gate_slot_centre(int slot) {
 int gate_slot_at(Vec2 p) {
     for (int slot = 0; slot < 9; ++slot) {
         const Vec2 c = gate_slot_centre(slot);
-        if (std::fabs(p.x - c.x) <= kGateButtonSize / 2 && std::fabs(p.y - c.y) <= kGateButtonSize / 2) return slot;
+        if (std::fabs(p.x - c.x) <= kGateButtonSize / 2 && std::fabs(p.y - c.y) <= kGateButtonSize / 2)
+            return slot;
     }
     return -1;
 }
@@ -276,7 +282,8 @@ class ShareButton : public Entity {
   public:
     void on_create(Game& g) override { picture = &ui_picture(g, "share"); }
     void on_tap(Game& g) override {
-        const std::string words = g.settings().get(std::string(kShareWordsSetting)).value_or(std::string(kShareWords));
+        const std::string words =
+            g.settings().get(std::string(kShareWordsSetting)).value_or(std::string(kShareWords));
         const std::string text = words + " " + own_store_address(g.settings());
         guarded(g, [text](Game& game) { game.device().share_text(text); });
     }

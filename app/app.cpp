@@ -34,7 +34,8 @@ void install_app(Game& game) {
 
 namespace tunas {
 
-void open_advert_link(Game& game, const std::string& address) { open_outside(game, address); }
-
+void open_advert_link(Game& game, const std::string& address) {
+    open_outside(game, address);
+}
 
 }  // namespace tunas

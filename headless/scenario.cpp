@@ -483,7 +483,8 @@ class Runner {
     // The banner's rectangle in screen units, edges left, top, right, bottom.
     void show_banner() {
         const auto b = app_.banner_on_screen();
-        say(b ? "banner " + brief(b->x) + " " + brief(b->y) + " " + brief(b->x + b->w) + " " + brief(b->y + b->h)
+        say(b ? "banner " + brief(b->x) + " " + brief(b->y) + " " + brief(b->x + b->w) + " " +
+                    brief(b->y + b->h)
               : "banner none");
     }
 
@@ -495,7 +496,8 @@ class Runner {
             const int n = ++seen[e->kind()];
             std::string text = e->kind() + "#" + std::to_string(n);
             if (const auto b = e->drawn_bounds())
-                text += " " + brief(b->x) + " " + brief(b->y) + " " + brief(b->x + b->w) + " " + brief(b->y + b->h);
+                text += " " + brief(b->x) + " " + brief(b->y) + " " + brief(b->x + b->w) + " " +
+                        brief(b->y + b->h);
             else
                 text += " - - - -";
             say(text + (g().kinds().takes_presses(e->kind()) ? " taps" : " -"));

@@ -12,7 +12,8 @@ std::optional<bool> read_on_off(std::string_view v) {
     const auto first = v.find_first_not_of(" \t"), last = v.find_last_not_of(" \t");
     if (first == std::string_view::npos) return std::nullopt;
     std::string word(v.substr(first, last - first + 1));
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     if (word == "on") return true;
     if (word == "off") return false;
     return std::nullopt;
@@ -30,8 +31,9 @@ int interstitial_gap(Game& g) {
     const auto v = g.settings().get(std::string(kInterstitialGapSetting));
     if (!v) return 0;
     if (const auto n = read_whole(*v, 0, kInterstitialGapMost)) return int(*n);
-    g.report(std::string(kInterstitialGapSetting) + " = \"" + *v + "\" is not a whole number of seconds from 0 to " +
-             std::to_string(kInterstitialGapMost) + "; " + std::to_string(kShippedInterstitialGap) + " stands");
+    g.report(std::string(kInterstitialGapSetting) + " = \"" + *v +
+             "\" is not a whole number of seconds from 0 to " + std::to_string(kInterstitialGapMost) + "; " +
+             std::to_string(kShippedInterstitialGap) + " stands");
     return kShippedInterstitialGap;
 }
 
@@ -44,6 +46,8 @@ bool interstitial_allowed(Game& g) {
     return last < 0 || now - last >= int64_t(gap) * kFramesPerSecond;
 }
 
-void interstitial_shown(Game& g) { state(g).interstitial_shown_frame = g.frame_number(); }
+void interstitial_shown(Game& g) {
+    state(g).interstitial_shown_frame = g.frame_number();
+}
 
 }  // namespace tunas

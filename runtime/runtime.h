@@ -160,7 +160,8 @@ private:
 template <class T>
 constexpr bool takes_presses_on_picture() {
     using Handler = void (Entity::*)(Game&);
-    return !std::is_same_v<decltype(&T::on_tap), Handler> || !std::is_same_v<decltype(&T::on_hold), Handler> ||
+    return !std::is_same_v<decltype(&T::on_tap), Handler> ||
+           !std::is_same_v<decltype(&T::on_hold), Handler> ||
            !std::is_same_v<decltype(&T::on_release_over), Handler> ||
            !std::is_same_v<decltype(&T::on_enter), Handler>;
 }
@@ -172,7 +173,7 @@ public:
     void add(std::string name, Factory make, bool takes_presses = false);
     // A factory that makes one concrete kind: whether it takes presses is read from that kind.
     template <class F>
-        requires std::derived_from<typename std::invoke_result_t<F&>::element_type, Entity>
+    requires std::derived_from<typename std::invoke_result_t<F&>::element_type, Entity>
     void add(std::string name, F make) {
         using T = typename std::invoke_result_t<F&>::element_type;
         add(std::move(name), Factory(std::move(make)), takes_presses_on_picture<T>());

@@ -316,7 +316,8 @@ TEST(InterstitialCap, AtMostOneAGapAndNoneInTheFirstMinute) {
         const bool readable = !r.gap || std::string(r.gap) == "0" || std::string(r.gap) == "180" ||
                               std::string(r.gap) == "30" || std::string(r.gap) == "86400";
         EXPECT_EQ(app.reports().size(), readable ? 0u : 1u);
-        if (!readable) EXPECT_EQ(app.reports()[0].rfind("interstitial_gap_s = \"" + std::string(r.gap) + "\"", 0), 0u);
+        if (!readable)
+            EXPECT_EQ(app.reports()[0].rfind("interstitial_gap_s = \"" + std::string(r.gap) + "\"", 0), 0u);
     }
 }
 

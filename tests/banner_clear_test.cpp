@@ -37,8 +37,8 @@ bool meets(const Rect& a, const Rect& b) {
 }
 
 std::string text(const Rect& r) {
-    return std::to_string(int(r.x)) + " " + std::to_string(int(r.y)) + " " + std::to_string(int(r.x + r.w)) + " " +
-           std::to_string(int(r.y + r.h));
+    return std::to_string(int(r.x)) + " " + std::to_string(int(r.y)) + " " + std::to_string(int(r.x + r.w)) +
+           " " + std::to_string(int(r.y + r.h));
 }
 
 void set_device(HeadlessApp& app, const Device& d) {
@@ -69,7 +69,8 @@ std::vector<std::string> covered(HeadlessApp& app) {
             const Vec2 c = gate_slot_centre(slot);
             const double h = kGateButtonSize / 2;
             if (meets({c.x - h, c.y - h, 2 * h, 2 * h}, *banner))
-                out.push_back("the check's button " + std::to_string(slot) + " under the banner at " + text(*banner));
+                out.push_back("the check's button " + std::to_string(slot) + " under the banner at " +
+                              text(*banner));
         }
         const double r = kGateCrossRadius;
         if (meets({kGateCross.x - r, kGateCross.y - r, 2 * r, 2 * r}, *banner))
@@ -78,7 +79,9 @@ std::vector<std::string> covered(HeadlessApp& app) {
     return out;
 }
 
-bool colouring_book(const std::string& screen) { return screen.rfind("lvl", 0) == 0; }
+bool colouring_book(const std::string& screen) {
+    return screen.rfind("lvl", 0) == 0;
+}
 
 // Each screen is entered from the main menu, whose banner it carries unless it takes it away or brings
 // its own; the colouring book is entered by its button, which takes the banner away. A link on the
@@ -107,7 +110,8 @@ TEST(BannerClear, NoBannerMeetsAnythingToPressOnAnyScreenAtAnySize) {
             }
             app.frames(5);  // the banner is put in its corner again three frames after it was added
             ++looked;
-            for (const std::string& f : covered(app)) faults.push_back(std::string(d.name) + ", " + screen.name + ": " + f);
+            for (const std::string& f : covered(app))
+                faults.push_back(std::string(d.name) + ", " + screen.name + ": " + f);
             for (const char* link : {"o_lagu", "o_iklanlagu", "o_sub_1", "o_share"}) {
                 if (!app.game().first(link) || app.game().first("o_parental_gate")) continue;
                 app.tap(link);

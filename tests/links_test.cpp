@@ -1,5 +1,7 @@
 // The share button, the store links and the adult check before them, tapped where they stand.
 
+#include "ads/links.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/links.h"
 #include "headless/headless_app.h"
 
 namespace tunas {
@@ -128,7 +129,8 @@ TEST(Links, TheShareWordsAreASetting) {
     app.start("rm_aplikasi");
     app.game().clear_calls();
     app.tap("o_share");
-    EXPECT_EQ(app.game().call_count("share_text", std::string("Mainkan permainan ini di ") + kStore + "id.tunas.belajar"),
+    EXPECT_EQ(app.game().call_count("share_text",
+                                    std::string("Mainkan permainan ini di ") + kStore + "id.tunas.belajar"),
               1);
 }
 
@@ -143,7 +145,9 @@ double field(const Entity& e, std::string_view name) {
     return -1;
 }
 
-const Entity* gate(HeadlessApp& app) { return app.game().first("o_parental_gate"); }
+const Entity* gate(HeadlessApp& app) {
+    return app.game().first("o_parental_gate");
+}
 
 // Where the check shows the number, or the middle of the screen when it is gone.
 Vec2 button_of(HeadlessApp& app, int digit) {
@@ -186,8 +190,9 @@ TEST_F(Gate, WrittenWordsAskForThreeNumbersAmongNineShuffledButtons) {
         const std::string words = "Untuk orang tua: ketuk " + std::to_string(asked(app, 0)) + ", lalu " +
                                   std::to_string(asked(app, 1)) + ", lalu " + std::to_string(asked(app, 2));
         const auto& texts = app.game().texts();
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) { return t.text == words; }))
-            << words;
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) {
+            return t.text == words;
+        })) << words;
         EXPECT_EQ(std::set<int>({asked(app, 0), asked(app, 1), asked(app, 2)}).size(), 3u);
         std::vector<int> order(9);
         for (int d = 1; d <= 9; ++d) order[size_t(field(*gate(app), "slot_" + std::to_string(d)))] = d;
@@ -230,7 +235,10 @@ TEST_F(Gate, ThreeWrongTriesCloseItWithNoCall) {
     };
     const Case cases[] = {
         {"the second number first", [](HeadlessApp& a) { return button_of(a, asked(a, 1)); }},
-        {"beside the buttons", [](HeadlessApp&) { return Vec2{100, 650}; }},
+        {"beside the buttons",
+         [](HeadlessApp&) {
+             return Vec2{100, 650};
+         }},
         {"the first number twice", [](HeadlessApp& a) { return button_of(a, asked(a, 0)); }},
     };
     for (const Case& c : cases) {
@@ -298,9 +306,9 @@ TEST(GateSetting, OnOffAndAnythingElseKeepsItOn) {
         bool on;
         bool named;
     };
-    const Case cases[] = {{"on", true, false},    {" ON ", true, false}, {"off", false, false},
-                          {"Off", false, false},  {nullptr, false, false}, {"1", true, true},
-                          {"yes", true, true},    {"", true, true},      {"maybe", true, true}};
+    const Case cases[] = {{"on", true, false},   {" ON ", true, false},   {"off", false, false},
+                          {"Off", false, false}, {nullptr, false, false}, {"1", true, true},
+                          {"yes", true, true},   {"", true, true},        {"maybe", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(not given)");
         Settings s = c.value ? gate_setting(c.value) : Settings{};
