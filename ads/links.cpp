@@ -162,9 +162,9 @@ void ParentalGate::on_draw(Game& g, Canvas& c) {
         c.draw_text(*f, std::to_string(digit), {at.x, at.y - 2}, st);
     }
     if (!f) return;
-    st.size = 40;
+    st.size = 44;
     c.draw_text(*f, words(), {640, 92}, st);
-    st.size = 26;
+    st.size = 30;
     st.colour = {96, 125, 139, 255};
     const std::string note = wrong_ == 0
                                  ? "Anak-anak: minta bantuan orang tua"
@@ -270,7 +270,7 @@ class LinkButton : public Entity {
         draw_picture(c);
         if (!visible) return;
         const Rgba ink = look_.calm ? Rgba{55, 71, 79, 255} : Rgba{62, 39, 35, 255};
-        draw_label(g, c, link_.title, {pos.x, pos.y + look_.h / 2 + 4}, look_.calm ? 24 : 22, ink);
+        draw_label(g, c, link_.title, {pos.x, pos.y + look_.h / 2 + 4}, look_.calm ? 28 : 22, ink);
     }
 
   private:
@@ -299,7 +299,7 @@ class ParentsTitle : public Entity {
   public:
     void on_draw(Game& g, Canvas& c) override {
         draw_label(g, c, "Untuk Orang Tua", {640, 28}, 50, {38, 50, 56, 255});
-        draw_label(g, c, "Aplikasi lain dari kami. Setiap tautan membuka toko aplikasi.", {640, 92}, 24,
+        draw_label(g, c, "Aplikasi lain dari kami. Setiap tautan membuka toko aplikasi.", {640, 92}, 28,
                    {96, 125, 139, 255});
     }
 };
