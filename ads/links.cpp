@@ -195,8 +195,10 @@ int gate_slot_at(Vec2 p) {
 namespace {
 
 // Runs the button's one call now, or once the adult check is passed when the check is on.
+// While one check stands, another way out asked for (an advert pressed beside it) is dropped.
 void guarded(Game& g, std::function<void(Game&)> call) {
     if (!gate_on(g)) return call(g);
+    if (g.first("o_parental_gate")) return;
     if (auto* gate = dynamic_cast<ParentalGate*>(g.create("o_parental_gate", {})))
         gate->then(std::move(call));
 }

@@ -295,6 +295,7 @@ TEST(GateSetting, EveryWayOutWaitsForTheCheck) {
     app.start("rm_main");
     app.game().clear_calls();
     open_outside(app.game(), "https://advertiser.example/page");
+    open_outside(app.game(), "https://advertiser.example/other");  // pressed again beside the check
     EXPECT_EQ(app.game().count("o_parental_gate"), 1);
     EXPECT_EQ(app.game().call_count("open_url"), 0);
 }
