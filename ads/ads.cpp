@@ -146,6 +146,9 @@ class BannerOffPlay : public Entity {
 }  // namespace
 
 void register_ad_kinds(Game& g) {
+    // Unreadable values are reported as the app starts, not first when they are used.
+    switch_setting(g, kBannerOffPlaySetting, "it stays on");
+    interstitial_gap(g);
     g.kinds().add<Interstitial>("o_inter");
     g.kinds().add<InterstitialWithBanner>("o_inter1");
     g.kinds().add<BottomBanner>("o_ads");

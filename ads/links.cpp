@@ -314,6 +314,7 @@ void open_outside(Game& g, const std::string& address) {
 }
 
 void register_link_kinds(Game& g) {
+    gate_on(g);  // an unreadable value is reported as the app starts, not first at a parent's tap
     for (const StoreLink& link : kStoreLinks)
         g.kinds().add(std::string(link.kind),
                       [&link] { return std::make_unique<LinkButton>(link, tile_look(link)); });

@@ -21,7 +21,7 @@ int64_t ConfigValue::whole() const {
 }
 
 bool is_bucket_mode(int64_t mode) {
-    return std::ranges::find(kBucketModes, mode) != std::end(kBucketModes);
+    return std::find(std::begin(kBucketModes), std::end(kBucketModes), mode) != std::end(kBucketModes);
 }
 
 ConfigValue OP_config(Game& g, std::string_view key) {
