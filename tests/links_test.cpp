@@ -335,8 +335,13 @@ TEST(GateSimulation, RandomTappingAlmostNeverGetsThrough) {
     app.game().reseed(2027);
     app.start("rm_aplikasi");
     Random taps(7);
+#if defined(__SANITIZE_ADDRESS__)
+    const int kTries = 300;  // the plain and portable builds count the figure; here it would only be slow
+#else
+    const int kTries = 10'000;
+#endif
     int tries = 0;
-    for (; tries < 10'000; ++tries) {
+    for (; tries < kTries; ++tries) {
         app.tap("o_sub_5");
         ASSERT_EQ(app.game().count("o_parental_gate"), 1);
         for (int t = 0; t < 20 && app.game().count("o_parental_gate") == 1; ++t)
