@@ -92,7 +92,14 @@ TEST(BannerClear, NoBannerMeetsAnythingToPressOnAnyScreenAtAnySize) {
     s.values["banner_off_play"] = "on";
     std::vector<std::string> faults;
     int looked = 0;
-    for (const Device& d : kDevices) {
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t step = 4;  // a few sizes look for memory faults; the plain build checks them all
+#else
+    const size_t step = 1;
+#endif
+    size_t devices = 0;
+    for (size_t i = 0; i < std::size(kDevices); i += step, ++devices) {
+        const Device& d = kDevices[i];
         HeadlessApp app(default_assets_folder(), s);
         set_device(app, d);
         app.start("rm_main");
@@ -122,7 +129,7 @@ TEST(BannerClear, NoBannerMeetsAnythingToPressOnAnyScreenAtAnySize) {
             }
         }
     }
-    EXPECT_GT(looked, 70 * int(std::size(kDevices)));
+    EXPECT_GT(looked, 70 * int(devices));
     for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
