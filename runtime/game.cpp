@@ -375,6 +375,13 @@ void Game::set_sound_missing(std::string_view s) {
 bool Game::sound_playing(std::string_view s) const { return mixer_.playing(s); }
 void Game::stop_sound(std::string_view s) { mixer_.stop(s); }
 
+std::optional<Game::SoundProgress> Game::sound_progress(std::string_view s) const {
+    for (const VoiceInfo& v : mixer_.voices())
+        if (v.sound == s)
+            return SoundProgress{v.position * 1000 / kSampleRate, v.length * 1000 / kSampleRate};
+    return std::nullopt;
+}
+
 void Game::stop_all_sounds() {
     record_call("stop_all_sounds");
     mixer_.stop_all();

@@ -332,6 +332,17 @@ public:
     bool play_voice(std::string_view s, int priority, bool loop);
     bool sound_playing(std::string_view s) const;
     void stop_sound(std::string_view s);
+    // Holds the sound where it is, and lets it go on from there; see Mixer::pause.
+    void pause_sound(std::string_view s) { mixer_.pause(s); }
+    void resume_sound(std::string_view s) { mixer_.resume(s); }
+    bool sound_paused(std::string_view s) const { return mixer_.paused(s); }
+    // How far the sound's first voice has played and how long it is, in milliseconds; nullopt when
+    // the sound is not playing.
+    struct SoundProgress {
+        int64_t at_ms = 0;
+        int64_t length_ms = 0;
+    };
+    std::optional<SoundProgress> sound_progress(std::string_view s) const;
     void stop_all_sounds();
     Mixer& mixer() { return mixer_; }
     // Sounds without a recording play as a short soft tone, so timing behaves as with real clips.
@@ -376,6 +387,13 @@ public:
     void clear_calls();
     void record_call(std::string name, std::string argument);
     void record_call(std::string name, std::vector<std::string> arguments = {});
+
+    // ---- Other asset files (a song's words): the file's bytes; nullopt when there is none, or while
+    // it may still be arriving (assets_arriving).
+    std::optional<std::vector<uint8_t>> read_asset(const std::string& path) {
+        return platform_.assets->read(path);
+    }
+    bool assets_arriving() const { return platform_.assets->arriving(); }
 
     // ---- Pictures, fonts and off-screen surfaces
     // A picture by name ("ui/close" loads pictures/ui/close.png, origin at its centre); pictures the app

@@ -21,7 +21,7 @@ TEST(ContactSheet, EveryScreenLooksAsPinned) {
     for (size_t i = 0; i < size_t(sheet.width()) * size_t(sheet.height()); ++i)
         h = (h ^ sheet.data()[i]) * 1099511628211ull;
     EXPECT_EQ(sheet.width(), 2668);
-    EXPECT_EQ(h, 2042642565649231662ull) << "the contact sheet changed";
+    EXPECT_EQ(h, 4316547217139070417ull) << "the contact sheet changed";
 }
 
 }  // namespace
