@@ -38,9 +38,11 @@ std::vector<Placement> main_menu() {
     for (const Category& c : categories()) buttons.push_back(c.button);
     const auto middle = std::span(buttons).subspan((buttons.size() + 1) / 2);
     std::vector<Placement> p;
-    add(p, row(std::span(buttons).first(buttons.size() - middle.size()), 130, 65, 1215));
-    add(p, row(middle, 355, 180, 1100));
-    add(p, row(activities, 580, 295, 985));
+    // The rows stand close enough that the activities end above the bottom edge's strip, which a
+    // phone's banner takes in the bottom-right corner (up to half the width, 100 units tall).
+    add(p, row(std::span(buttons).first(buttons.size() - middle.size()), 112, 65, 1215));
+    add(p, row(middle, 318, 180, 1100));
+    add(p, row(activities, 520, 295, 985));
     p.push_back(bottom_left("o_close_utama1"));
     p.push_back({"o_aplikasi", {220, 644}});
     // The door stands above the corner, which the banner takes.
@@ -51,16 +53,21 @@ std::vector<Placement> main_menu() {
     return p;
 }
 
-// The parents' page: the maker's other apps on tiles, the share button in the corner.
+// The parents' page: a heading, the maker's other apps on quiet named cards in two rows of six, the
+// share button in the corner; the bottom keeps clear of the banner carried from the main menu.
 std::vector<Placement> more_apps() {
     static constexpr std::string_view apps[] = {"o_sub_1", "o_sub_2", "o_sub_3",  "o_sub_4",
                                                 "o_sub_5", "o_sub_6", "o_sub_7",  "o_sub_8",
                                                 "o_sub_9", "o_sub_10", "o_sub_11", "o_sub_12"};
-    std::vector<Placement> p = grid(apps, {200, 150, 880, 540}, 4);
+    std::vector<Placement> p{{"o_parents_title", {0, 0}}};
+    add(p, grid(apps, {150, 150, 980, 420}, 6));
     p.push_back(top_left("o_close"));
     p.push_back(top_right("o_share"));
     return p;
 }
+
+// The parents' page is calm: a plain soft grey, none of the menus' bright backdrop.
+constexpr Rgba kParentsColour{236, 239, 241, 255};
 
 // An ad entity joins a screen's own entities; it has no picture, so where it stands does not matter.
 std::vector<Placement> with_ads(std::vector<Placement> p, std::string_view kind) {
@@ -101,9 +108,10 @@ std::vector<Placement> song_list() {
     std::vector<std::string_view> buttons;
     for (const Song& s : kSongs) buttons.push_back(s.button);
     // The last row keeps clear of the banner in the bottom-right corner.
-    std::vector<Placement> p = grid(buttons, {150, 40, 1110, 650 - kBannerClearance / 2}, 5);
+    std::vector<Placement> p = grid(buttons, {150, 24, 1110, 720 - 24 - kBannerClearance - 12}, 5);
     p.push_back(top_left("o_close"));
-    p.push_back(bottom_left("o_lagu"));
+    // The song app's link, its name under it, above the corner so the name stays on the screen.
+    p.push_back({"o_lagu", {kMargin + kCornerButton / 2, 720 - kMargin - kCornerButton / 2 - 40}});
     p.push_back({"o_ads", {0, 0}});
     return p;
 }
@@ -146,25 +154,28 @@ std::vector<Placement> colouring_page(Game& g) {
 void add_screens(Game& g) {
     g.add_screen(screen("rm_mulai", {207, 236, 255, 255}, "start",
                         {{"o_start", {640, 440}},
-                         {"o_iklanlagu", {990, 300}},  // the song advert, whose corner button ends the app
+                         {"o_iklanlagu", {150, 620}},  // the song advert, whose corner button ends the app
                          top_right("o_close_iklanlagu")}));
     g.add_screen(screen("rm_main", kMainColour, "main", main_menu()));
-    g.add_screen(screen("rm_aplikasi", kMainColour, "main", more_apps()));
+    g.add_screen(screen("rm_aplikasi", kParentsColour, "", more_apps()));
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.menu), colour, std::string(c.key),
                       with_ads(two_choices(c.learn_button, c.quiz_button, "o_close_1"), "o_inter1"));
     });
+    // The cards, the answers and the reward's button fill their screens, leaving no corner free for the
+    // banner carried from the menus: with `banner_off_play` on, these screens take it away as they open,
+    // and it comes back where a menu places it again.
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.learn_screen), colour, std::string(c.key),
-                      with_close(c.close_button, learning_screen_entities(c)));
+                      with_ads(with_close(c.close_button, learning_screen_entities(c)), "o_banner_off_play"));
     });
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.quiz_screen), colour, std::string(c.key),
-                      with_close(c.close_button, quiz_screen_entities(c)));
+                      with_ads(with_close(c.close_button, quiz_screen_entities(c)), "o_banner_off_play"));
     });
     for (int i = 1; i <= 5; ++i)
         g.add_screen(screen("rm_hadiah_huruf_" + std::to_string(i), {255, 249, 196, 255}, "reward",
-                            with_ads(reward_screen_entities(i), "o_inter")));
+                            with_ads(with_ads(reward_screen_entities(i), "o_inter"), "o_banner_off_play")));
 
     std::vector<Placement> writing_menu = two_choices("o_sub_tulis_1", "o_sub_tulis_2", "o_close");
     writing_menu.push_back({"o_control_1", {0, 0}});

@@ -319,6 +319,8 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
     while (running && !stop_asked()) {
         for (SDL_Event e; running && SDL_PollEvent(&e);)
             if (e.type == SDL_QUIT || !ads.view || !ads.view->take(e)) running = frontend.handle(e);
+        // An advert's own link leads out of the app: the app opens it, behind the adult check.
+        if (ads.demo && ads.demo->take_click_through()) open_advert_link(game, DemoAds::kAdvertiserPage);
         if (frontend.take_redraw() || ads.view) output.lost();
         const int due = running ? pacer.due(now_us()) : 0;
         for (int i = 0; i < due && running; ++i)

@@ -1,11 +1,13 @@
 #include "headless/headless_app.h"
 
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <set>
 
 #include "app/app.h"
 #include "platform/backend.h"
+#include "platform/letterbox.h"
 
 namespace tunas {
 
@@ -72,6 +74,17 @@ void HeadlessApp::start(std::string_view screen) {
     // Later in a run, a start is a screen change carried out by one frame with no input.
     game_->go_to_screen(screen);
     frames(1);
+}
+
+std::optional<Rect> HeadlessApp::banner_on_screen() const {
+    if (!ads_.banner_shown || !ads_.banner_left || !ads_.banner_top) return std::nullopt;
+    const double dw = device_.display_w, dh = device_.display_h;
+    const double left = ads_.banner_top_centre ? std::round((dw - ads_.banner_w) / 2) : *ads_.banner_left;
+    const Letterbox box = fit_screen(int(std::lround(dw)), int(std::lround(dh)));
+    const Rect fitted{double(box.x), double(box.y), double(box.w), double(box.h)};
+    const Vec2 a = box_to_screen({left, *ads_.banner_top}, fitted);
+    const Vec2 b = box_to_screen({left + ads_.banner_w, *ads_.banner_top + ads_.banner_h}, fitted);
+    return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
 void HeadlessApp::frames(int n) {

@@ -50,6 +50,10 @@ class HeadlessApp {
     std::optional<Vec2> centre_of(std::string_view kind, size_t n = 0) const;
     bool tap(std::string_view kind);
 
+    // The banner's rectangle in screen units, the screen fitted into the display as on a phone (the
+    // banner may reach into the bars beside it); nothing while no banner stands.
+    std::optional<Rect> banner_on_screen() const;
+
     bool started() const { return started_; }
     Vec2 pointer() const { return pointer_; }
     bool pointer_down() const { return down_; }

@@ -475,7 +475,33 @@ class Runner {
                 say("text \"" + t.text + "\" at " + brief(t.pos.x) + " " + brief(t.pos.y));
             return {};
         }
+        if (what == "banner" && w.size() == 2) return show_banner(), Problem{};
+        if (what == "entities" && w.size() == 2) return show_entities(), Problem{};
         return "usage: " + std::string(find("show")->usage);
+    }
+
+    // The banner's rectangle in screen units, edges left, top, right, bottom.
+    void show_banner() {
+        const auto b = app_.banner_on_screen();
+        say(b ? "banner " + brief(b->x) + " " + brief(b->y) + " " + brief(b->x + b->w) + " " +
+                    brief(b->y + b->h)
+              : "banner none");
+    }
+
+    // Every entity on the screen in drawing order, KIND#N as the other steps name it, with its drawn
+    // bounds ("-" for none) and whether a press on its picture reaches it ("taps") or not ("-").
+    void show_entities() {
+        std::map<std::string, int, std::less<>> seen;
+        for (const Entity* e : g().entities()) {
+            const int n = ++seen[e->kind()];
+            std::string text = e->kind() + "#" + std::to_string(n);
+            if (const auto b = e->drawn_bounds())
+                text += " " + brief(b->x) + " " + brief(b->y) + " " + brief(b->x + b->w) + " " +
+                        brief(b->y + b->h);
+            else
+                text += " - - - -";
+            say(text + (g().kinds().takes_presses(e->kind()) ? " taps" : " -"));
+        }
     }
 
     // ---- Expectations
@@ -681,7 +707,7 @@ const std::array<Runner::Verb, 27> Runner::kVerbs{{
     {"shot", 1, 1, false, &Runner::shot, "shot FILE.png"},
     {"shot-layer", 2, 2, false, &Runner::shot, "shot-layer LAYER FILE.png"},
     {"show", 1, 3, false, &Runner::show,
-     "show var NAME | entity KIND[#N] [FIELD] | count KIND | calls | voices | texts"},
+     "show var NAME | entity KIND[#N] [FIELD] | count KIND | calls | voices | texts | banner | entities"},
 }};
 
 const std::array<Runner::Expectation, 14> Runner::kExpectations{{

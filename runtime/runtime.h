@@ -16,6 +16,7 @@
 // nothing (it is recorded as an "unknown_screen" call).
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -154,10 +155,29 @@ private:
     std::optional<Motion> motion_;
 };
 
+// Whether a kind reacts to a press on its own picture (a tap, a hold, a release over it or the pointer
+// coming onto it): read from the handlers the kind overrides, so no kind has to say it.
+template <class T>
+constexpr bool takes_presses_on_picture() {
+    using Handler = void (Entity::*)(Game&);
+    return !std::is_same_v<decltype(&T::on_tap), Handler> ||
+           !std::is_same_v<decltype(&T::on_hold), Handler> ||
+           !std::is_same_v<decltype(&T::on_release_over), Handler> ||
+           !std::is_same_v<decltype(&T::on_enter), Handler>;
+}
+
 class KindRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Entity>()>;
-    void add(std::string name, Factory make);
+    // A factory of unknown kind is taken to take no presses.
+    void add(std::string name, Factory make, bool takes_presses = false);
+    // A factory that makes one concrete kind: whether it takes presses is read from that kind.
+    template <class F>
+    requires std::derived_from<typename std::invoke_result_t<F&>::element_type, Entity>
+    void add(std::string name, F make) {
+        using T = typename std::invoke_result_t<F&>::element_type;
+        add(std::move(name), Factory(std::move(make)), takes_presses_on_picture<T>());
+    }
     template <class T>
     void add(std::string name) {
         add(std::move(name), [] { return std::make_unique<T>(); });
@@ -165,9 +185,15 @@ public:
     bool has(std::string_view name) const;
     std::unique_ptr<Entity> make(std::string_view name) const;
     std::vector<std::string> names() const;
+    // Whether entities of the kind react to presses on their pictures; false for unknown kinds.
+    bool takes_presses(std::string_view name) const;
 
 private:
-    std::map<std::string, Factory, std::less<>> factories_;
+    struct Kind {
+        Factory make;
+        bool takes_presses = false;
+    };
+    std::map<std::string, Kind, std::less<>> factories_;
 };
 
 struct Placement {

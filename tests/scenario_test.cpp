@@ -154,6 +154,22 @@ const Case kCases[] = {
     {"show calls", "start rm_huruf_manual\nshow calls\n", {}, 0, "t:2: call 1 screen rm_huruf_manual"},
     {"show voices", "play A 3\nshow voices\n", {}, 0, "voice A priority 3 started frame 0"},
     {"show texts", "start rm_huruf_tanya\nframes 2\nshow texts\n", {}, 0, "text \"Sisa waktu: 59 \" at"},
+    {"show banner none", "start rm_huruf_manual\nshow banner\n", {}, 0, "t:2: banner none"},
+    // The main menu's banner in the bottom-right corner of a 1280 x 720 display, 320 x 50 pixels.
+    {"show banner", "start rm_main\nframes 1\nshow banner\n", {}, 0, "t:3: banner 960 670 1280 720"},
+    // On a 2400 x 1080 phone the screen is fitted 1.5 times, with bars of 240 pixels on either side.
+    {"show banner on a phone",
+     "device os android\ndevice display 2400 1080\nads banner 960 150\nstart rm_main\nframes 5\nshow "
+     "banner\n",
+     {},
+     0,
+     "t:6: banner 800 620 1440 720"},
+    {"show entities", "start rm_aplikasi\nshow entities\n", {}, 0, "t:2: o_sub_1#1 166 189 298 321 taps"},
+    {"show entities without a press",
+     "start rm_aplikasi\nshow entities\n",
+     {},
+     0,
+     "t:2: o_parents_title#1 - - - - -"},
     {"show what", "show everything\n", {}, 1, "t:1: usage: show var NAME"},
     // The n-th entity of a kind: two taps in a row leave two pulse timers
     {"second of a kind",
