@@ -132,7 +132,7 @@ std::vector<Placement> picture_choice(Game& g) {
 std::vector<Placement> colouring_page() {
     return {{"Controller_Level", {0, 0}}, {"controller_op_setscreen", {0, 0}}, {"HUDbtn_print", {1216, 64}},
             {"HUDbtn_back", {1216, 192}}, {"HUDbtn_exit", {1216, 320}},        {"HUD_penw", {1192, 630}},
-            {"HUDbtn_undo", {1216, 448}}};
+            {"HUDbtn_undo", {1216, 448}}, {"HUDbtn_clear", {1088, 64}}, {"Controller_Keep", {0, 0}}};
 }
 
 }  // namespace

@@ -44,6 +44,15 @@ class PaperLayer {
     void grid_discs(Game& g, const GridHits& hits, Rgba colour);
 
     PaperHistory& history() { return history_; }
+    // ---- Keeping the painting across leaving the page
+    // Counts every change of the painting (paint, undo, clear), so a keeper sees when to save.
+    uint64_t changes() const { return changes_; }
+    // Everything painted, premultiplied, the page's size; clear where nothing is.
+    const Surface& painting() const { return keep_; }
+    // Lays a kept painting of the page's size on the paper as it opens; undo starts afresh.
+    void lay_painting(Game& g, const Surface& painting);
+    // Clears the painting to blank paper, as one action that undo takes back.
+    void clear(Game& g);
     // Takes back the last action in the layer, its copy and the view; false when there is none.
     bool undo(Game& g);
 
@@ -63,6 +72,7 @@ class PaperLayer {
     std::array<std::string, 2> backdrops_{{"\x01", "\x01"}};  // those base_ was made from
     Rgba white_{255, 255, 255, 255};
     PaperHistory history_;
+    uint64_t changes_ = 0;
 };
 
 class Paper : public Entity {

@@ -27,6 +27,7 @@
 #include "kit/art.h"
 #include "platform/command_line.h"
 #include "platform/file_assets.h"
+#include "platform/folder_storage.h"
 #include "platform/frame_output.h"
 #include "platform/frame_pacer.h"
 #include "platform/launch_seed.h"
@@ -144,6 +145,8 @@ class Frontend {
     InputSnapshot take_input() { return input_.take(); }
     // Whether the window lost what it showed since the last call.
     bool take_redraw() { return std::exchange(redraw_, false); }
+    // The window was minimised or the app sent to the background since last asked.
+    bool take_hidden() { return std::exchange(hidden_, false); }
 
   private:
     Vec2 from_window(double x, double y) const;
@@ -160,6 +163,7 @@ class Frontend {
     PointerArbiter pointer_{input_};
     FullScreen fullscreen_;
     bool redraw_ = true;
+    bool hidden_ = false;
 };
 
 Vec2 Frontend::from_window(double x, double y) const {
@@ -180,6 +184,10 @@ bool Frontend::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             return false;
+        // A phone sends the app to the background with no promise of bringing it back.
+        case SDL_APP_WILLENTERBACKGROUND:
+            hidden_ = true;
+            break;
         case SDL_WINDOWEVENT:
             handle_window(e.window);
             break;
@@ -243,6 +251,9 @@ void Frontend::handle_window(const SDL_WindowEvent& w) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             pointer_.focus_lost();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            hidden_ = true;
             break;
         default:
             break;
@@ -317,6 +328,7 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
         for (SDL_Event e; running && SDL_PollEvent(&e);)
             if (e.type == SDL_QUIT || !ads.view || !ads.view->take(e)) running = frontend.handle(e);
         if (frontend.take_redraw() || ads.view) output.lost();
+        if (frontend.take_hidden()) game.hide();
         const int due = running ? pacer.due(now_us()) : 0;
         for (int i = 0; i < due && running; ++i)
             if (!ads.covering()) step();
@@ -361,7 +373,11 @@ int run(const LaunchOptions& options, const char* argv0) {
         [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
     SdlDevice device(window.get());
     Adverts ads(options.settings, device, window.get(), display->renderer());
-    Game game(Platform{&assets, ads.sdk, &device, options.settings});
+    // The child's pictures, in the user's data folder unless another is named.
+    std::optional<FolderStorage> storage;
+    if (const std::string data = options.data_folder.value_or(default_data_folder()); !data.empty())
+        storage.emplace(data);
+    Game game(Platform{&assets, ads.sdk, &device, options.settings, storage ? &*storage : nullptr});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
     device.attach(game);
@@ -376,6 +392,7 @@ int run(const LaunchOptions& options, const char* argv0) {
         audio.open();
         set_window_icon(window.get());
     });
+    game.hide();  // the window closed or the app ended: what the child made is kept before it goes
     return 0;
 }
 

@@ -8,17 +8,22 @@ std::string default_assets_folder() {
     return find_assets_folder(nullptr);
 }
 
-HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings)
+HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings, Storage* storage)
     : assets_(assets_folder, [this](const std::string& problem) { asset_problems_.push_back(problem); }) {
     device_.named_files = read_file_limited;
     Platform p;
     p.assets = &assets_;
     p.ads = &ads_;
     p.device = &device_;
+    p.storage = storage;
     p.settings = std::move(settings);
     game_ = std::make_unique<Game>(std::move(p));
     game_->set_placeholder_sounds(true);
     install_app(*game_);
+}
+
+HeadlessApp::~HeadlessApp() {
+    if (started_ && !game_->ended()) game_->hide();
 }
 
 void HeadlessApp::start(std::string_view screen) {

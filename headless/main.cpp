@@ -1,5 +1,6 @@
 // tunas-headless: runs scenario scripts against the real app with no window.
-//   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...   (SCRIPT may be -, stdin)
+//   tunas-headless [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...
+//                                                                 (SCRIPT may be -, stdin)
 //   tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]   every screen (or those named) on one picture
 //   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N] [--max-rss-mb N]
 //                                                                random input for FRAMES frames, checked each frame
@@ -18,6 +19,7 @@
 #include "headless/scenario.h"
 #include "headless/soak.h"
 #include "platform/command_line.h"
+#include "platform/folder_storage.h"
 #include "platform/outside_input.h"
 
 namespace {
@@ -25,7 +27,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
-    "usage: tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
+    "usage: tunas-headless [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
     "       tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]\n"
     "       tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N]\n"
     "                      [--max-rss-mb N]\n"
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
             if (arg == "--max-rss-mb") soak->max_rss_mb = *n;
             continue;
         }
-        const bool takes_value = arg == "--assets" || arg == "--config" || arg == "--set" || arg == "--sheet";
+        const bool takes_value = arg == "--assets" || arg == "--data-dir" || arg == "--config" || arg == "--set" || arg == "--sheet";
         if (only_scripts || arg == "-" || arg.empty() || arg[0] != '-') {
             scripts.push_back(arg);
         } else if (arg == "--") {
@@ -99,6 +101,9 @@ int main(int argc, char** argv) {
     if (!sheet.empty()) return tunas::write_png(tunas::contact_sheet(assets, scripts), sheet) ? 0 : 1;
     if (scripts.empty()) return usage("no script named");
 
+    // Nothing is kept unless a folder is named, so scripts stay pure.
+    std::optional<tunas::FolderStorage> storage;
+    if (parsed.value->data_folder) storage.emplace(*parsed.value->data_folder);
     tunas::ScenarioResult total;
     for (const std::string& path : scripts) {
         // A script is read whole, with a limit: a folder or an endless device is refused, not run.
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
             ++total.failed;
             continue;
         }
-        tunas::HeadlessApp app(assets, parsed.value->settings);
+        tunas::HeadlessApp app(assets, parsed.value->settings, storage ? &*storage : nullptr);
         std::istringstream in(*text.value);
         const tunas::ScenarioResult r =
             tunas::run_scenario(app, in, path == "-" ? "stdin" : tunas::printable(path), std::cout);

@@ -57,7 +57,7 @@ std::string set_once(std::optional<T>& slot, T value, std::string_view name) {
     return {};
 }
 
-constexpr std::array<Option, 6> kOptions{{
+constexpr std::array<Option, 7> kOptions{{
     {"--config", true,
      [](Pending& p, std::string_view v) { return set_once(p.config_path, std::string(v), "--config"); }},
     {"--set", true,
@@ -71,6 +71,11 @@ constexpr std::array<Option, 6> kOptions{{
      [](Pending& p, std::string_view v) -> std::string {
          if (v.empty()) return "--assets needs a folder";
          return set_once(p.options.assets_folder, std::string(v), "--assets");
+     }},
+    {"--data-dir", true,
+     [](Pending& p, std::string_view v) -> std::string {
+         if (v.empty()) return "--data-dir needs a folder";
+         return set_once(p.options.data_folder, std::string(v), "--data-dir");
      }},
     {"--window", true,
      [](Pending& p, std::string_view v) -> std::string {
@@ -201,6 +206,7 @@ std::string usage_text(std::string_view program) {
            "  --config FILE      read settings from FILE ('key = value' lines, '#' comments)\n"
            "  --set KEY=VALUE    set one setting; overrides the configuration file\n"
            "  --assets DIR       take pictures, sounds and fonts from DIR\n"
+           "  --data-dir DIR     keep the child's pictures in DIR\n"
            "  --window WxH+X+Y   open the window W by H pixels, at X, Y when given\n"
            "  --frames N         run N frames (60 a second), then quit\n"
            "  --help             show this help\n"

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the desktop app (and of any backend that starts from one):
 //
-//   tunas [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--window WxH[+X+Y]] [--frames N]
+//   tunas [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--data-dir DIR] [--window WxH[+X+Y]] [--frames N]
 //         [--help] [--] [LAUNCH PARAMETER]...
 //
 // The configuration file holds `key = value` lines; `#` starts a comment line and blank lines are
@@ -31,6 +31,7 @@ struct WindowPlacement {
 struct LaunchOptions {
     Settings settings;
     std::optional<std::string> assets_folder;
+    std::optional<std::string> data_folder;  // where the child's pictures are kept
     std::optional<WindowPlacement> window;
     std::optional<long> frames;  // run this many frames, then end
     bool help = false;

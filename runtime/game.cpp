@@ -19,6 +19,7 @@ constexpr double kMessageButtonRadius = 52;
 
 NullAds g_null_ads;
 NullDevice g_null_device;
+NullStorage g_null_storage;
 NoAssets g_no_assets;
 
 }  // namespace
@@ -27,10 +28,45 @@ Game::Game(Platform platform) : platform_(std::move(platform)), settings_(platfo
     if (!platform_.assets) platform_.assets = &g_no_assets;
     ads_ = recorded_ads(*this, platform_.ads ? *platform_.ads : g_null_ads);
     device_ = recorded_device(*this, platform_.device ? *platform_.device : g_null_device);
+    if (!platform_.storage) platform_.storage = &g_null_storage;
 }
 
-// The entities go first, while everything they may let go of on their way is still here.
-Game::~Game() { entities_.clear(); }
+// The entities go first, while everything they may let go of on their way is still here; what they
+// asked to keep is finished before the app goes.
+Game::~Game() {
+    entities_.clear();
+    finish_keeping();
+}
+
+void Game::keep(std::string name, std::function<std::vector<uint8_t>()> make) {
+    record_call("keep", name);
+    auto job = [&store = *platform_.storage, name = std::move(name), make = std::move(make)] {
+        store.put(name, make());
+    };
+    if (helper_threads() > 0) {
+        // Each keep waits for the one before, so the newest bytes of a name are the ones that stay.
+        auto chained = on_helper_thread([before = std::move(keeping_), job]() mutable {
+            if (before.valid()) before.wait();
+            job();
+        });
+        if (chained.valid()) {
+            keeping_ = std::move(chained);
+            return;
+        }
+    }
+    keeps_waiting_.push_back(std::move(job));
+}
+
+void Game::finish_keeping() {
+    if (keeping_.valid()) keeping_.wait();
+    for (auto& job : std::exchange(keeps_waiting_, {})) job();
+}
+
+void Game::hide() {
+    record_call("hide");
+    each([&](Entity& e) { e.on_hide(*this); });
+    finish_keeping();
+}
 
 void Game::add_screen(ScreenDef s) { screens_.push_back(std::move(s)); }
 
@@ -93,6 +129,8 @@ void Game::step(const InputSnapshot& in) {
     run_frame();
     // Voices advance with every frame, however the frame ended.
     mixer_.advance_frame();
+    // Without a helper thread, what is to be kept is written between this frame and the next.
+    for (auto& job : std::exchange(keeps_waiting_, {})) job();
 }
 
 void Game::run_frame() {

@@ -99,6 +99,9 @@ public:
     virtual void on_screen_start(Game&) {}
     virtual void on_screen_end(Game&) {}
     virtual void on_ad_notice(Game&, const AdNotice&) {}
+    // The app is being hidden or closed (the window closed, the browser tab hidden): the last moment to
+    // keep what the child made. Frames may not follow.
+    virtual void on_hide(Game&) {}
     // Draws the entity's picture as it stands; kinds that draw more override it.
     virtual void on_draw(Game&, Canvas& canvas);
     // True for a kind that draws opaque over the whole screen: nothing beneath it is drawn.
@@ -216,6 +219,7 @@ struct Platform {
     AdsSdk* ads = nullptr;          // nullptr: no advertising
     Device* device = nullptr;       // nullptr: a device that does nothing
     Settings settings;
+    Storage* storage = nullptr;  // nullptr: nothing is kept
 };
 
 // Pointer and key state of the current frame.
@@ -331,6 +335,15 @@ public:
     // the "helper_threads" setting, a whole number from 0 to 16, else half the cores up to four; none in
     // a build without threads. With none, the frames do that work as they need it.
     int helper_threads() const;
+    // Keeping the child's work. get() straight from the storage sees every keep() finished so far.
+    Storage& storage() { return *platform_.storage; }
+    // Stores what make() returns under `name` off the frame: on a helper thread, or with none at the end
+    // of the frame's step. Keeps run one after another in the order asked for. Recorded as "keep".
+    void keep(std::string name, std::function<std::vector<uint8_t>()> make);
+    // Waits for every keep asked for so far.
+    void finish_keeping();
+    // The app is being hidden or closed: every entity's on_hide, then every keep is finished.
+    void hide();
     // For set-up before the app starts, such as the headless runner's launch parameters.
     Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);
@@ -413,6 +426,8 @@ private:
     static constexpr size_t kNoScreen = size_t(-1);
     size_t current_ = kNoScreen;  // an index, so screens can be added at any time
     std::unique_ptr<AppVars> vars_;
+    std::future<void> keeping_;                        // the last keep on a helper thread
+    std::vector<std::function<void()>> keeps_waiting_;  // with no helper thread, for the step's end
     std::set<const void*> held_;  // declared before the entities, which may let go as they go
     DrawList::Painted painted_;   // since the frame shown
     std::vector<std::unique_ptr<Entity>> entities_;

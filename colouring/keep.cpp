@@ -1,0 +1,151 @@
+// The page's keeper (it saves the painting after each finished action, at most every two seconds, and at
+// once as the page is left or the app hidden) and the "start again" button.
+#include "colouring/keep.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "colouring/paper.h"
+#include "kit/art.h"
+#include "runtime/image_file.h"
+
+namespace tunas::colouring {
+
+namespace {
+
+constexpr const char* kIndexName = "colouring.index";
+constexpr int kFramesBetweenSaves = 2 * kFrameRate;
+constexpr size_t kMaxIndexBytes = 4096;
+
+std::string painting_name(int picture) {
+    char name[32];
+    std::snprintf(name, sizeof name, "colouring-%02d.png", picture);
+    return name;
+}
+
+std::string index_text() {
+    return "tunas colouring book\nformat " + std::to_string(kKeptFormat) + "\nsize " + std::to_string(kScreenWidth) +
+           " " + std::to_string(kScreenHeight) + "\n";
+}
+
+// The format the index names, nothing when there is no index; -1 when it cannot be read.
+std::optional<int> index_format(Game& g) {
+    const auto bytes = g.storage().get(kIndexName, kMaxIndexBytes);
+    if (!bytes) return std::nullopt;
+    const std::string text(bytes->begin(), bytes->end());
+    const std::string head = "tunas colouring book\nformat ";
+    if (!text.starts_with(head)) return -1;
+    int format = -1;
+    const char* at = text.data() + head.size();
+    const auto [end, ec] = std::from_chars(at, text.data() + text.size(), format);
+    return ec == std::errc{} && end < text.data() + text.size() && *end == '\n' && format >= 1 ? format : -1;
+}
+
+// Paintings kept by a newer version of the app, or under an index that cannot be read, are set aside
+// whole: this one cannot tell what they hold.
+bool index_usable(Game& g) {
+    const auto format = index_format(g);
+    if (!format || *format == kKeptFormat) return true;
+    g.storage().set_aside(kIndexName);
+    for (int n = 0; n < kPageCount; ++n)
+        if (g.storage().get(painting_name(n), kMaxImageFileBytes)) g.storage().set_aside(painting_name(n));
+    return false;
+}
+
+}  // namespace
+
+std::optional<Surface> kept_painting(Game& g, int picture) {
+    if (picture < 0 || picture >= kPageCount || !index_usable(g)) return std::nullopt;
+    const std::string name = painting_name(picture);
+    const auto bytes = g.storage().get(name, kMaxImageFileBytes);
+    if (!bytes) return std::nullopt;
+    auto painting = decode_image(*bytes, kMaxImageSide);
+    if (!painting || painting->width() != kScreenWidth || painting->height() != kScreenHeight) {
+        g.storage().set_aside(name);
+        return std::nullopt;
+    }
+    return painting;
+}
+
+namespace {
+
+// Lives on the colouring page after its paper.
+class PageKeeper : public Entity {
+  public:
+    void on_create(Game& g) override {
+        if (state(g).Gconfig_parameter != 0) return;  // a picture named from outside is not the book's
+        picture_ = state(g).Gtgdraw;
+        Paper* paper = find_paper(g);
+        if (!paper || picture_ < 0 || picture_ >= kPageCount) return;
+        // Waits for a save of this picture still under way as the page was last left.
+        g.finish_keeping();
+        if (auto painting = kept_painting(g, picture_)) paper->paper().lay_painting(g, *painting);
+        saved_ = paper->paper().changes();
+        keeping_ = true;
+    }
+    void on_frame(Game& g) override {
+        ++since_save_;
+        if (since_save_ >= kFramesBetweenSaves && finished(g)) save(g);
+    }
+    void on_screen_end(Game& g) override { save(g); }
+    void on_hide(Game& g) override { save(g); }
+    void list_fields(EntityFields& f) const override { f.push_back({"picture", double(picture_)}); }
+
+  private:
+    // No stroke held and no fill still spreading.
+    static bool finished(Game& g) {
+        const Paper* paper = find_paper(g);
+        return !g.input().held && paper && paper->qx.empty();
+    }
+    void save(Game& g) {
+        Paper* paper = find_paper(g);
+        if (!keeping_ || !paper || paper->paper().changes() == saved_) return;
+        saved_ = paper->paper().changes();
+        since_save_ = 0;
+        // The frame pays for one copy of the painting; the encoding and writing happen off it.
+        auto painting = std::make_shared<const Surface>(paper->paper().painting());
+        g.keep(kIndexName, [] {
+            const std::string text = index_text();
+            return std::vector<uint8_t>(text.begin(), text.end());
+        });
+        g.keep(painting_name(picture_), [painting] { return encode_png(*painting); });
+    }
+
+    int picture_ = -1;
+    bool keeping_ = false;
+    uint64_t saved_ = 0;
+    int since_save_ = kFramesBetweenSaves;
+};
+
+// Clears the page to blank paper on a press and release on it, as one action undo takes back. It stands
+// aside while the page is printed.
+class ClearButton : public Entity {
+  public:
+    void on_create(Game& g) override {
+        picture = &ui_picture(g, "clear");
+        layer = 3;
+    }
+    void on_tap(Game&) override { armed_ = visible; }
+    void on_release_over(Game& g) override {
+        if (Paper* paper = find_paper(g); paper && armed_ && visible) paper->paper().clear(g);
+        armed_ = false;
+    }
+    void on_release_anywhere(Game&) override { armed_ = false; }
+    void on_frame(Game& g) override {
+        visible = state(g).GOP_printing != 1 && g.count("HUD_logo_underline") == 0;
+    }
+
+  private:
+    bool armed_ = false;
+};
+
+}  // namespace
+
+void register_keep_kinds(Game& g) {
+    g.kinds().add<PageKeeper>("Controller_Keep");
+    g.kinds().add<ClearButton>("HUDbtn_clear");
+}
+
+}  // namespace tunas::colouring
