@@ -34,6 +34,7 @@
 #include "platform/letterbox.h"
 #include "platform/outside_input.h"
 #include "platform/pointer.h"
+#include "platform/shipped_settings.h"
 #include "runtime/runtime.h"
 
 namespace tunas::desktop {
@@ -345,6 +346,12 @@ int run(const LaunchOptions& options, const char* argv0) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!driver_asked_for() && !display_named()) return no_display();
+    // Name every file the app could not use, so whoever installed it knows which one is at fault.
+    FolderAssets assets(
+        options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),
+        [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
+    const Settings settings = settings_for_launch(
+        options, assets, [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
     SdlSession sdl;
     if (!sdl.ok) {
         std::fprintf(stderr, "tunas: cannot start SDL: %s\n", SDL_GetError());
@@ -356,9 +363,8 @@ int run(const LaunchOptions& options, const char* argv0) {
         SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     // The demonstration adverts draw through SDL's renderer.
-    const PresentChoice choice = options.settings.get("ads") == "demo"
-                                     ? PresentChoice::renderer
-                                     : present_choice(options.settings.get("present"));
+    const PresentChoice choice = settings.get("ads") == "demo" ? PresentChoice::renderer
+                                                                : present_choice(settings.get("present"));
     const auto display = window ? WindowDisplay::open(window.get(), choice) : nullptr;
     if (!display) {
         std::fprintf(stderr, "tunas: cannot open a window: %s\n", SDL_GetError());
@@ -367,17 +373,13 @@ int run(const LaunchOptions& options, const char* argv0) {
     Frontend frontend(window.get(), *display);
     FrameOutput output(*display);
 
-    // Name every file the app could not use, so whoever installed it knows which one is at fault.
-    FolderAssets assets(
-        options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),
-        [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
     SdlDevice device(window.get());
-    Adverts ads(options.settings, device, window.get(), display->renderer());
+    Adverts ads(settings, device, window.get(), display->renderer());
     // The child's pictures, in the user's data folder unless another is named.
     std::optional<FolderStorage> storage;
     if (const std::string data = options.data_folder.value_or(default_data_folder()); !data.empty())
         storage.emplace(data);
-    Game game(Platform{&assets, ads.sdk, &device, options.settings, storage ? &*storage : nullptr});
+    Game game(Platform{&assets, ads.sdk, &device, settings, storage ? &*storage : nullptr});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
     device.attach(game);

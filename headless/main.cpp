@@ -1,10 +1,11 @@
 // tunas-headless: runs scenario scripts against the real app with no window.
-//   tunas-headless [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...
+//   tunas-headless [--bare] [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...
 //                                                                 (SCRIPT may be -, stdin)
 //   tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]   every screen (or those named) on one picture
 //   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N] [--max-rss-mb N]
 //                                                                random input for FRAMES frames, checked each frame
-// --config and --set are read as the desktop app reads them. Prints one line per failed expectation and
+// --config and --set are read as the desktop app reads them, over the app's shipped settings unless --bare
+// leaves those out. Prints one line per failed expectation and
 // ends with "N passed, N failed"; exits 1 on any failure, 2 when the command line is refused.
 
 #include <charconv>
@@ -19,18 +20,21 @@
 #include "headless/scenario.h"
 #include "headless/soak.h"
 #include "platform/command_line.h"
+#include "platform/file_assets.h"
 #include "platform/folder_storage.h"
 #include "platform/outside_input.h"
+#include "platform/shipped_settings.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
-    "usage: tunas-headless [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
+    "usage: tunas-headless [--bare] [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]...\n"
+    "                      SCRIPT...\n"
     "       tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]\n"
-    "       tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N]\n"
-    "                      [--max-rss-mb N]\n"
+    "       tunas-headless [--bare] [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES\n"
+    "                      [--seed N] [--max-rss-mb N]\n"
     "SCRIPT may be - for standard input.\n";
 
 int usage(const std::string& why) {
@@ -70,6 +74,8 @@ int main(int argc, char** argv) {
             scripts.push_back(arg);
         } else if (arg == "--") {
             only_scripts = true;
+        } else if (arg == "--bare") {
+            app_args.push_back(arg);
         } else if (arg == "--help") {
             std::cout << kUsage;
             return 0;
@@ -92,10 +98,16 @@ int main(int argc, char** argv) {
         std::cerr << "tunas-headless: no assets folder at " << tunas::in_quotes(assets) << "\n";
         return kUsageError;
     }
+    tunas::FolderAssets folder(assets, [](const std::string& problem) {
+        std::cerr << "tunas-headless: " << problem << "\n";
+    });
+    const tunas::Settings settings = tunas::settings_for_launch(*parsed.value, folder, [](const std::string& problem) {
+        std::cerr << "tunas-headless: " << problem << "\n";
+    });
     if (soak) {
         if (soak->frames == 0 || !scripts.empty() || !sheet.empty()) return usage("--soak FRAMES runs alone");
         soak->assets = assets;
-        soak->settings = parsed.value->settings;
+        soak->settings = settings;
         return tunas::run_soak(*soak, std::cout);
     }
     if (!sheet.empty()) return tunas::write_png(tunas::contact_sheet(assets, scripts), sheet) ? 0 : 1;
@@ -113,7 +125,7 @@ int main(int argc, char** argv) {
             ++total.failed;
             continue;
         }
-        tunas::HeadlessApp app(assets, parsed.value->settings, storage ? &*storage : nullptr);
+        tunas::HeadlessApp app(assets, settings, storage ? &*storage : nullptr);
         std::istringstream in(*text.value);
         const tunas::ScenarioResult r =
             tunas::run_scenario(app, in, path == "-" ? "stdin" : tunas::printable(path), std::cout);

@@ -57,7 +57,7 @@ std::string set_once(std::optional<T>& slot, T value, std::string_view name) {
     return {};
 }
 
-constexpr std::array<Option, 7> kOptions{{
+constexpr std::array<Option, 8> kOptions{{
     {"--config", true,
      [](Pending& p, std::string_view v) { return set_once(p.config_path, std::string(v), "--config"); }},
     {"--set", true,
@@ -92,6 +92,11 @@ constexpr std::array<Option, 7> kOptions{{
     {"--help", false,
      [](Pending& p, std::string_view) -> std::string {
          p.options.help = true;
+         return {};
+     }},
+    {"--bare", false,
+     [](Pending& p, std::string_view) -> std::string {
+         p.options.bare = true;
          return {};
      }},
 }};
@@ -205,6 +210,7 @@ std::string usage_text(std::string_view program) {
            "\n"
            "  --config FILE      read settings from FILE ('key = value' lines, '#' comments)\n"
            "  --set KEY=VALUE    set one setting; overrides the configuration file\n"
+           "  --bare             leave out the app's shipped settings (assets/settings.conf)\n"
            "  --assets DIR       take pictures, sounds and fonts from DIR\n"
            "  --data-dir DIR     keep the child's pictures in DIR\n"
            "  --window WxH+X+Y   open the window W by H pixels, at X, Y when given\n"

@@ -1,11 +1,13 @@
 #pragma once
 // The command line of the desktop app (and of any backend that starts from one):
 //
-//   tunas [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--data-dir DIR] [--window WxH[+X+Y]] [--frames N]
+//   tunas [--bare] [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--data-dir DIR]
+//         [--window WxH[+X+Y]] [--frames N]
 //         [--help] [--] [LAUNCH PARAMETER]...
 //
 // The configuration file holds `key = value` lines; `#` starts a comment line and blank lines are
-// skipped. Values given with --set override the file. Everything that is not an option is a launch
+// skipped. Values given with --set override the file, and both override the app's shipped settings
+// (platform/shipped_settings.h), which --bare leaves out. Everything that is not an option is a launch
 // parameter, in order; after `--` every argument is one.
 
 #include <functional>
@@ -35,6 +37,7 @@ struct LaunchOptions {
     std::optional<WindowPlacement> window;
     std::optional<long> frames;  // run this many frames, then end
     bool help = false;
+    bool bare = false;  // without the shipped settings
 };
 
 using ConfigValues = std::map<std::string, std::string>;

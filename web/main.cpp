@@ -20,6 +20,7 @@
 #include "platform/launch_seed.h"
 #include "platform/letterbox.h"
 #include "platform/pointer.h"
+#include "platform/shipped_settings.h"
 #include "runtime/runtime.h"
 #include "app/app.h"
 #include "web/page_settings.h"
@@ -119,7 +120,7 @@ std::string take_page_string(char* p) {
     return s;
 }
 
-Settings page_settings() {
+Settings page_settings(AssetSource& assets) {
     std::vector<PageEntry> query, page;
     const int n = page_entry_count();
     for (int i = 0; i < n; ++i) {
@@ -127,7 +128,11 @@ Settings page_settings() {
         PageEntry e{take_page_string(page_entry_part(i, 1)), take_page_string(page_entry_part(i, 2))};
         (source == "query" ? query : page).push_back(std::move(e));
     }
-    return settings_from_page(query, page);
+    Settings settings = settings_from_page(query, page);
+    if (page_is_bare(query)) return settings;
+    return under_shipped(std::move(settings), shipped_settings(assets, [](const std::string& problem) {
+                             std::fprintf(stderr, "tunas: %s\n", problem.c_str());
+                         }));
 }
 
 struct FrameTiming {
@@ -162,7 +167,7 @@ struct WebApp {
     PageAssets assets;
     NullAds ads;
     PageDevice device;
-    Game game{Platform{&assets, &ads, &device, page_settings()}};
+    Game game{Platform{&assets, &ads, &device, page_settings(assets)}};
     PageDisplay display;
     FrameOutput output{display};
     InputCollector input;
