@@ -1,8 +1,13 @@
 // The picture choice: picture buttons laid out by the paged or the random chooser, and the page arrows.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "colouring/book.h"
 #include "colouring/colouring.h"
+#include "colouring/keep.h"
 
 namespace tunas::colouring {
 
@@ -21,6 +26,12 @@ class PictureButton : public Entity {
     int baseno = 0;
 
     void on_create(Game& g) override { picture = &art::level_button(g); }
+    void on_frame(Game& g) override {
+        if (spdrin != shown_) show_painting(g);
+    }
+    void on_screen_end(Game& g) override {
+        if (!card_.empty()) g.forget_picture(card_);
+    }
     void on_tap(Game& g) override {
         for (Entity* e : g.all("HUD_btnLevel")) e->scale_x = e->scale_y = 1;
         scale_x = scale_y = 0.975;
@@ -35,14 +46,39 @@ class PictureButton : public Entity {
         for (Entity* e : g.all("HUD_btnLevel")) e->scale_x = e->scale_y = 1;
     }
     void on_draw(Game& g, Canvas& c) override {
+        const DrawOptions look{scale_x, scale_y, 0, {255, 255, 255, 255}, 1};
+        if (!card_.empty() && spdrin == shown_) return c.draw_picture(g.picture(card_), 0, pos, look);
         const Picture& thumbs = art::thumbnails(g);
         if (spdrin < 0 || spdrin >= thumbs.frame_count()) return;
-        c.draw_picture(thumbs, spdrin, pos, {scale_x, scale_y, 0, {255, 255, 255, 255}, 1});
+        c.draw_picture(thumbs, spdrin, pos, look);
     }
     void list_fields(EntityFields& f) const override {
         f.push_back({"spdrin", double(spdrin)});
         f.push_back({"baseno", double(baseno)});
+        f.push_back({"painted", card_.empty() ? 0.0 : 1.0});
     }
+
+  private:
+    // A picture coloured before shows its painting under the outline, so a child finds the one she was
+    // colouring; one never painted (or started again) shows its plain card.
+    void show_painting(Game& g) {
+        shown_ = spdrin;
+        g.finish_keeping();  // a painting saved as its page was left is read as it now is
+        if (!card_.empty()) g.forget_picture(std::exchange(card_, {}));
+        const auto painting = kept_painting(g, spdrin);
+        if (!painting || !any_paint(*painting)) return;
+        char name[40];
+        std::snprintf(name, sizeof name, "colouring/painted_card_%llu", static_cast<unsigned long long>(id()));
+        card_ = name;
+        g.define_picture(card_, art::painted_card(g, spdrin, *painting));
+    }
+    static bool any_paint(const Surface& s) {
+        const Pixel* p = s.data();
+        return std::any_of(p, p + size_t(s.width()) * size_t(s.height()), [](Pixel px) { return px >> 24; });
+    }
+
+    int shown_ = -2;
+    std::string card_;
 };
 
 PictureButton* make_button(Game& g, Vec2 at) {

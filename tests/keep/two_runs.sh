@@ -5,7 +5,7 @@
 #   tests/keep/two_runs.sh HEADLESS
 set -euo pipefail
 
-headless=${1:?usage: two_runs.sh HEADLESS}
+headless=$(realpath "${1:?usage: two_runs.sh HEADLESS}")
 here=$(cd "$(dirname "$0")" && pwd)
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
@@ -19,4 +19,6 @@ if "$headless" "$here/find_it_again.txt" >/dev/null; then
     echo "FAILED: a run without --data-dir found a painting"
     exit 1
 fi
+# The picture choice shows each coloured picture's painting (its shot lands in the data folder's parent).
+(cd "$data" && "$headless" --data-dir "$data/previews" "$here/chooser_previews.txt")
 echo "ok: kept across leaving and across runs"
