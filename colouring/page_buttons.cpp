@@ -115,6 +115,9 @@ class PrintButton : public Entity {
     // A second of the page as it will print: no pens, the strip at the bottom, the buttons out of sight.
     void preview(Game& g) {
         TOOLS_show(g, "PEN", 0);
+        // Nothing but the page: the undo and start-again buttons stand aside by themselves.
+        for (const char* kind : {"HUD_penw", "HUDbtn_exit", "Bucket", "Bucket_Colors"})
+            for (Entity* e : g.all(kind)) e->visible = false;
         g.create("HUD_logo_underline", {0, 628});
         const double away = g.screen().height + 500;
         for (Entity* back : g.all("HUDbtn_back")) {

@@ -1,7 +1,9 @@
 #include "desktop/sdl_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "platform/named_files.h"
 
@@ -20,6 +22,21 @@ bool usable_coordinate(double v) {
 void SdlDevice::share_text(const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) != 0) SDL_Log("clipboard unavailable: %s", SDL_GetError());
     if (game_) game_->show_message(kCopiedNote);
+}
+
+void SdlDevice::print_page() {
+    if (!game_ || printing_.valid()) return;  // one print at a time
+    auto page = std::make_shared<const Surface>(game_->frame());
+    printing_ = on_helper_thread([page] { return print_or_save(encode_png(*page)); });
+    if (!printing_.valid()) game_->show_message(print_or_save(encode_png(*page)).words());
+}
+
+void SdlDevice::reap_openers() {
+    opener_.reap();
+    if (!printing_.valid() || printing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const PrintOutcome outcome = printing_.get();
+    if (!outcome.printed) SDL_Log("no printer: the page is saved as %s", outcome.saved.c_str());
+    if (game_) game_->show_message(outcome.words());
 }
 
 OsType SdlDevice::os() const {
