@@ -2,6 +2,7 @@
 // once as the page is left or the app hidden) and the "start again" button.
 #include "colouring/keep.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -84,6 +85,9 @@ class PageKeeper : public Entity {
         if (auto painting = kept_painting(g, picture_)) paper->paper().lay_painting(g, *painting);
         saved_ = paper->paper().changes();
         keeping_ = true;
+        // The copy a save encodes, made now rather than in a frame that saves; kept up to date from here.
+        snapshot_ = std::make_shared<Surface>(paper->paper().painting());
+        paper->paper().take_changed();
     }
     void on_frame(Game& g) override {
         ++since_save_;
@@ -104,17 +108,34 @@ class PageKeeper : public Entity {
         if (!keeping_ || !paper || paper->paper().changes() == saved_) return;
         saved_ = paper->paper().changes();
         since_save_ = 0;
-        // The frame pays for one copy of the painting; the encoding and writing happen off it.
-        auto painting = std::make_shared<const Surface>(paper->paper().painting());
-        g.keep(kIndexName, [] {
-            const std::string text = index_text();
-            return std::vector<uint8_t>(text.begin(), text.end());
+        if (!index_kept_)
+            g.keep(kIndexName, [] {
+                const std::string text = index_text();
+                return std::vector<uint8_t>(text.begin(), text.end());
+            });
+        index_kept_ = true;
+        // The frame pays for copying what changed since the last save into a copy of the painting kept
+        // for saving (all of it while the last save still reads that copy); the encoding and writing
+        // happen off the frame.
+        const Surface& now = paper->paper().painting();
+        const PixelRect changed = paper->paper().take_changed();
+        if (snapshot_.use_count() > 1) {
+            snapshot_ = std::make_shared<Surface>(now);
+        } else {
+            const size_t w = size_t(now.width());
+            for (int y = changed.y; y < changed.y + changed.h; ++y)
+                std::copy_n(now.data() + size_t(y) * w + size_t(changed.x), size_t(changed.w),
+                            snapshot_->data() + size_t(y) * w + size_t(changed.x));
+        }
+        g.keep(painting_name(picture_), [painting = std::shared_ptr<const Surface>(snapshot_)] {
+            return encode_png(*painting);
         });
-        g.keep(painting_name(picture_), [painting] { return encode_png(*painting); });
     }
 
     int picture_ = -1;
     bool keeping_ = false;
+    bool index_kept_ = false;
+    std::shared_ptr<Surface> snapshot_;
     uint64_t saved_ = 0;
     int since_save_ = kFramesBetweenSaves;
 };

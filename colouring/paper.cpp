@@ -108,6 +108,7 @@ void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
     if (!s) return;  // a lost layer takes no paint until a press brings it back
     history_.before_change(keep_, bounds, touches);
     ++changes_;
+    changed_ = unite(changed_, where);
     // The same shape into each copy costs only its own pixels, where copying its bounding box would cost
     // the whole page for a long slanted stroke.
     Canvas on_layer(*s), on_keep(keep_), on_view(view_);
@@ -139,6 +140,7 @@ bool PaperLayer::undo(Game& g) {
     const std::optional<Rect> back = history_.undo(keep_, layer(g));
     if (!back) return false;
     ++changes_;
+    changed_ = unite(changed_, pixels_of(*back, keep_));
     // The view there as compose() makes it: the page beneath, the paint, the outline.
     Canvas c(view_);
     const Vec2 at{back->x, back->y};
@@ -154,6 +156,7 @@ void PaperLayer::lay_painting(Game& g, const Surface& painting) {
     if (Surface* s = layer(g); s && s->width() == keep_.width() && s->height() == keep_.height())
         *s = keep_;
     history_.forget();
+    changed_ = {0, 0, keep_.width(), keep_.height()};
     compose(g);
 }
 
@@ -165,6 +168,7 @@ void PaperLayer::clear(Game& g) {
     keep_.fill(0);
     layer(g)->fill(0);
     ++changes_;
+    changed_ = {0, 0, keep_.width(), keep_.height()};
     compose(g);
 }
 

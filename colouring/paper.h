@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "colouring/book.h"
@@ -49,6 +50,9 @@ class PaperLayer {
     uint64_t changes() const { return changes_; }
     // Everything painted, premultiplied, the page's size; clear where nothing is.
     const Surface& painting() const { return keep_; }
+    // Where the painting changed since last asked (empty: nowhere), so a copy of it can be brought up to
+    // date in that part alone.
+    PixelRect take_changed() { return std::exchange(changed_, {}); }
     // Lays a kept painting of the page's size on the paper as it opens; undo starts afresh.
     void lay_painting(Game& g, const Surface& painting);
     // Clears the painting to blank paper, as one action that undo takes back.
@@ -73,6 +77,7 @@ class PaperLayer {
     Rgba white_{255, 255, 255, 255};
     PaperHistory history_;
     uint64_t changes_ = 0;
+    PixelRect changed_;
 };
 
 class Paper : public Entity {

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "runtime/runtime.h"
@@ -24,6 +27,56 @@ NoAssets g_no_assets;
 
 }  // namespace
 
+// One thread of its own writes what is kept, in the order asked for, so the newest bytes of a name are
+// the ones that stay; starting a save costs the frame a hand-over, not a new thread.
+class KeepWorker {
+  public:
+    KeepWorker() : thread_([this] { run(); }) {}
+    ~KeepWorker() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void add(std::function<void()> job) {
+        {
+            std::lock_guard lock(m_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    void finish() {
+        std::unique_lock lock(m_);
+        done_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, and nothing left to write
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            job();
+            job = nullptr;  // what it held (a copy of a painting) goes now
+            lock.lock();
+            busy_ = false;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false, stop_ = false;
+    std::thread thread_;  // last: it starts once everything it uses is made
+};
+
 Game::Game(Platform platform) : platform_(std::move(platform)), settings_(platform_.settings) {
     if (!platform_.assets) platform_.assets = &g_no_assets;
     ads_ = recorded_ads(*this, platform_.ads ? *platform_.ads : g_null_ads);
@@ -40,25 +93,24 @@ Game::~Game() {
 
 void Game::keep(std::string name, std::function<std::vector<uint8_t>()> make) {
     record_call("keep", name);
-    auto job = [&store = *platform_.storage, name = std::move(name), make = std::move(make)] {
-        store.put(name, make());
+    auto job = [&store = *platform_.storage, name = std::move(name), make = std::move(make)]() mutable {
+        const std::vector<uint8_t> bytes = std::exchange(make, nullptr)();
+        store.put(name, bytes);
     };
-    if (helper_threads() > 0) {
-        // Each keep waits for the one before, so the newest bytes of a name are the ones that stay.
-        auto chained = on_helper_thread([before = std::move(keeping_), job]() mutable {
-            if (before.valid()) before.wait();
-            job();
-        });
-        if (chained.valid()) {
-            keeping_ = std::move(chained);
-            return;
+    if (!keeper_ && helper_threads() > 0) {
+        try {
+            keeper_ = std::make_unique<KeepWorker>();
+        } catch (const std::system_error&) {
         }
     }
-    keeps_waiting_.push_back(std::move(job));
+    if (keeper_)
+        keeper_->add(std::move(job));
+    else
+        keeps_waiting_.push_back(std::move(job));
 }
 
 void Game::finish_keeping() {
-    if (keeping_.valid()) keeping_.wait();
+    if (keeper_) keeper_->finish();
     for (auto& job : std::exchange(keeps_waiting_, {})) job();
 }
 

@@ -43,6 +43,7 @@
 namespace tunas {
 
 class Game;
+class KeepWorker;
 
 // Starts `work` on a thread of its own; an empty future (not valid()) when no thread is to be had,
 // and the caller does the work itself. Callers ask Game::helper_threads() first.
@@ -426,7 +427,7 @@ private:
     static constexpr size_t kNoScreen = size_t(-1);
     size_t current_ = kNoScreen;  // an index, so screens can be added at any time
     std::unique_ptr<AppVars> vars_;
-    std::future<void> keeping_;                        // the last keep on a helper thread
+    std::unique_ptr<KeepWorker> keeper_;          // writes what is kept, once there is something
     std::vector<std::function<void()>> keeps_waiting_;  // with no helper thread, for the step's end
     std::set<const void*> held_;  // declared before the entities, which may let go as they go
     DrawList::Painted painted_;   // since the frame shown
