@@ -334,6 +334,7 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
         for (int i = 0; i < due && running; ++i)
             if (!ads.covering()) step();
         output.show(game.frame());
+        game.keep_between_frames();
         device.reap_openers();
         if (!running) break;
         const auto ms = Uint32((pacer.until_next(now_us()) + 999) / 1000);

@@ -48,6 +48,7 @@ void HeadlessApp::frames(int n) {
         s.middle_pressed = std::exchange(middle_, false);
         s.wheel = std::exchange(wheel_, 0);
         game_->step(s);
+        game_->keep_between_frames();
         if (std::exchange(release_after_frame_, false)) down_ = false;
     }
 }

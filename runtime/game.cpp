@@ -111,7 +111,7 @@ void Game::keep(std::string name, std::function<std::vector<uint8_t>()> make) {
 
 void Game::finish_keeping() {
     if (keeper_) keeper_->finish();
-    for (auto& job : std::exchange(keeps_waiting_, {})) job();
+    keep_between_frames();
 }
 
 void Game::hide() {
@@ -181,7 +181,9 @@ void Game::step(const InputSnapshot& in) {
     run_frame();
     // Voices advance with every frame, however the frame ended.
     mixer_.advance_frame();
-    // Without a helper thread, what is to be kept is written between this frame and the next.
+}
+
+void Game::keep_between_frames() {
     for (auto& job : std::exchange(keeps_waiting_, {})) job();
 }
 

@@ -338,9 +338,13 @@ public:
     int helper_threads() const;
     // Keeping the child's work. get() straight from the storage sees every keep() finished so far.
     Storage& storage() { return *platform_.storage; }
-    // Stores what make() returns under `name` off the frame: on a helper thread, or with none at the end
-    // of the frame's step. Keeps run one after another in the order asked for. Recorded as "keep".
+    // Stores what make() returns under `name` off the frame: on a thread of its own, or with no helper
+    // threads when the backend calls keep_between_frames(). Keeps run one after another in the order
+    // asked for. Recorded as "keep".
     void keep(std::string name, std::function<std::vector<uint8_t>()> make);
+    // With no helper threads, the keeps waiting are done now; backends call it once a frame is shown.
+    void keep_between_frames();
+    bool keeps_waiting() const { return !keeps_waiting_.empty(); }
     // Waits for every keep asked for so far.
     void finish_keeping();
     // The app is being hidden or closed: every entity's on_hide, then every keep is finished.
