@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "platform/printing.h"
@@ -47,6 +48,7 @@ class SdlDevice : public Device {
     Game* game_ = nullptr;
     WebOpener opener_;
     std::future<PrintOutcome> printing_;
+    std::shared_ptr<const Surface> printed_page_;  // the page being printed, for the note of where it went
 };
 
 }  // namespace tunas::desktop

@@ -522,7 +522,12 @@ void Game::clear_calls() {
 
 void Game::show_message(std::string text) {
     record_call("message", text);
-    messages_.push_back(std::move(text));
+    messages_.push_back({std::move(text), std::nullopt, ++messages_shown_});
+}
+
+void Game::show_message(std::string text, Surface picture) {
+    record_call("message", text);
+    messages_.push_back({std::move(text), std::move(picture), ++messages_shown_});
 }
 
 // While a message is open it takes the pointer: a tap on its button (or the back key) closes it.
@@ -541,7 +546,8 @@ bool Game::message_takes_input() {
 // rounded, smoothed shapes cost many frames' worth of copying, and it may stay open for as long as the
 // child leaves it.
 const Picture& Game::message_picture() {
-    if (!message_picture_.frames.empty() && message_picture_text_ == messages_.front()) return message_picture_;
+    const Message& m = messages_.front();
+    if (!message_picture_.frames.empty() && message_picture_id_ == m.id) return message_picture_;
     constexpr Vec2 kAt{kMessagePanel.x, kMessagePanel.y};
     constexpr Vec2 kShadow{8, 10};
     Surface s(int(kMessagePanel.w + kShadow.x), int(kMessagePanel.h + kShadow.y));
@@ -556,7 +562,18 @@ const Picture& Game::message_picture() {
         st.halign = HAlign::centre;
         st.valign = VAlign::middle;
         st.colour = {60, 52, 110, 255};
-        c.draw_text(*f, messages_.front(), local({640, 290}), st);
+        // With a picture, smaller words beneath it: a folder's path is long.
+        if (m.picture) st.size = 26;
+        c.draw_text(*f, m.text, local({640, m.picture ? 350.0 : 290.0}), st);
+    }
+    if (m.picture && !m.picture->empty()) {
+        constexpr Rect kPicture{560, 205, 160, 90};
+        const double k = std::min(kPicture.w / m.picture->width(), kPicture.h / m.picture->height());
+        const Vec2 at = local({640 - m.picture->width() * k / 2, kPicture.y});
+        c.fill_rect({at.x - 3, at.y - 3, m.picture->width() * k + 6, m.picture->height() * k + 6}, {60, 52, 110, 255});
+        DrawOptions o;
+        o.scale_x = o.scale_y = k;
+        c.draw_picture(Picture::single(*m.picture), 0, at, o);
     }
     // The close button: a green disc with a white tick.
     c.fill_disc(local(kMessageButton), kMessageButtonRadius, {76, 175, 80, 255});
@@ -564,7 +581,7 @@ const Picture& Game::message_picture() {
     c.draw_line(local({630, 480}), local({670, 434}), 14, {255, 255, 255, 255});
     c.fill_disc(local({632, 479}), 7, {255, 255, 255, 255});
     message_picture_ = Picture::single(std::move(s));
-    message_picture_text_ = messages_.front();
+    message_picture_id_ = m.id;
     opaque_cores_.clear();
     redraw_all_ = true;  // the box kept its address but not its pixels
     return message_picture_;

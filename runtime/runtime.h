@@ -352,6 +352,8 @@ public:
     // For set-up before the app starts, such as the headless runner's launch parameters.
     Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);
+    // A message with a small picture above its words (where a printed page went, say).
+    void show_message(std::string text, Surface picture);
     bool message_open() const { return !messages_.empty(); }
     // The latest calls since clear_calls; the oldest are forgotten once there are thousands.
     const std::vector<DeviceCall>& calls() const { return calls_; }
@@ -461,9 +463,15 @@ private:
     std::map<std::string, CallCounts, std::less<>> call_counts_;
     size_t distinct_calls_ = 0;
     size_t calls_forgotten_ = 0;
-    std::vector<std::string> messages_;
+    struct Message {
+        std::string text;
+        std::optional<Surface> picture;
+        uint64_t id = 0;
+    };
+    std::vector<Message> messages_;
+    uint64_t messages_shown_ = 0;
     Picture message_picture_;  // the first message's box, drawn once
-    std::string message_picture_text_;
+    uint64_t message_picture_id_ = 0;  // the message the box was drawn for
     // The frame, made on a helper thread while the first screen's entities are made (it is fresh
     // memory, some four megabytes that the system hands over page by page), and taken when first used.
     Surface& frame_surface() const;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/headless_app.h"
 #include "runtime/image_file.h"
 
 namespace tunas {
@@ -121,6 +122,18 @@ TEST_F(Printing, NowhereToPutThePageIsSaid) {
     EXPECT_FALSE(out.printed);
     EXPECT_TRUE(out.saved.empty());
     EXPECT_FALSE(out.words().empty());
+}
+
+// Where the page went, in words and with the page itself: the message box shows the picture above them.
+TEST(PrintNote, TheMessageShowsThePageAboveTheWords) {
+    HeadlessApp app(default_assets_folder());
+    app.start("rm_main");
+    app.frames(1);
+    Surface page(1280, 720, premultiply(Rgba{200, 0, 0, 255}));
+    app.game().show_message("Tidak ada printer.#Gambar disimpan di:#/home/anak/Pictures/Tunas/tunas-1.png", page);
+    app.frames(1);
+    EXPECT_EQ(app.game().frame().colour_at(640, 250), (Rgba{200, 0, 0, 255}));
+    if (const char* shot = std::getenv("TUNAS_PRINT_NOTE_SHOT")) write_png(app.game().frame(), shot);
 }
 
 }  // namespace
