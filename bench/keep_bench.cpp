@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -79,11 +80,11 @@ void KeepOpenFullPage(benchmark::State& state) {
 }
 BENCHMARK(KeepOpenFullPage)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The frame in which a finished stroke starts a save (the painting copied, the work handed on), against
-// the same frame of a stroke finished within two seconds of the last save, which starts none. The
-// difference is what starting a save costs the frame ("start_copies"), as full-frame copies. The save
-// copies only what changed since the last: a stroke's part of the page, or all of it after "start again"
-// (whole_page:1).
+// The frames in which a finished stroke starts a save (the painting copied, the work handed on), against
+// the same frames of a stroke finished within two seconds of the last save, which start none. The larger
+// difference of the two frames is what starting a save costs a frame ("start_copies"), as full-frame
+// copies. The save copies only what changed since the last: a stroke's part of the page, or all of it
+// after "start again" (whole_page:1), split over two frames.
 void KeepSaveStartFrame(benchmark::State& state) {
     const bool whole_page = state.range(0) == 1;
     Folder folder;
@@ -113,17 +114,22 @@ void KeepSaveStartFrame(benchmark::State& state) {
         }
         app.release();
         const int keeps = app.game().call_count("keep");
-        const auto t0 = Clock::now();
-        app.frames(1);
-        const double t = seconds_since(t0);
+        // The frame the stroke ends in and the one after it: a copy of more than half the page is
+        // split over the two.
+        std::array<double, 2> t{};
+        for (double& frame : t) {
+            const auto t0 = Clock::now();
+            app.frames(1);
+            frame = seconds_since(t0);
+        }
         if ((app.game().call_count("keep") > keeps) != saves) state.SkipWithError("the save came otherwise");
         return t;
     };
-    std::vector<double> with, without;
+    std::array<std::vector<double>, 2> with, without;
     int n = 0;
     for (auto _ : state) {
-        with.push_back(release_frame(n, true));
-        without.push_back(release_frame(n, false));
+        const auto a = release_frame(n, true), b = release_frame(n, false);
+        for (size_t i = 0; i < 2; ++i) with[i].push_back(a[i]), without[i].push_back(b[i]);
         ++n;
     }
     auto median = [](std::vector<double> v) {
@@ -131,8 +137,10 @@ void KeepSaveStartFrame(benchmark::State& state) {
         return v[v.size() / 2];
     };
     const double copy = tunas::bench::full_frame_copy_seconds();
-    state.counters["frame_ms"] = median(with) * 1e3;
-    state.counters["start_copies"] = std::max(0.0, median(with) - median(without)) / copy;
+    double worst = 0;
+    for (size_t i = 0; i < 2; ++i) worst = std::max(worst, median(with[i]) - median(without[i]));
+    state.counters["frame_ms"] = median(with[0]) * 1e3;
+    state.counters["start_copies"] = std::max(0.0, worst) / copy;
     state.counters["copy_us"] = copy * 1e6;
 }
 BENCHMARK(KeepSaveStartFrame)->ArgName("whole_page")->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "colouring/paper.h"
 #include "kit/art.h"
@@ -91,10 +93,11 @@ class PageKeeper : public Entity {
     }
     void on_frame(Game& g) override {
         ++since_save_;
-        if (since_save_ >= kFramesBetweenSaves && finished(g)) save(g);
+        if (rest_) return hand_over(g, find_paper(g));
+        if (since_save_ >= kFramesBetweenSaves && finished(g)) save(g, false);
     }
-    void on_screen_end(Game& g) override { save(g); }
-    void on_hide(Game& g) override { save(g); }
+    void on_screen_end(Game& g) override { save(g, true); }
+    void on_hide(Game& g) override { save(g, true); }
     void list_fields(EntityFields& f) const override { f.push_back({"picture", double(picture_)}); }
 
   private:
@@ -103,9 +106,13 @@ class PageKeeper : public Entity {
         const Paper* paper = find_paper(g);
         return !g.input().held && paper && paper->qx.empty();
     }
-    void save(Game& g) {
+    // `at_once` as the page is left or the app hidden; otherwise a copy of more than half the page is
+    // split over two frames, so that no frame pays for more than one full-frame copy.
+    void save(Game& g, bool at_once) {
         Paper* paper = find_paper(g);
-        if (!keeping_ || !paper || paper->paper().changes() == saved_) return;
+        if (!keeping_ || !paper) return;
+        if (rest_) hand_over(g, paper);
+        if (paper->paper().changes() == saved_) return;
         saved_ = paper->paper().changes();
         since_save_ = 0;
         if (!index_kept_)
@@ -114,19 +121,34 @@ class PageKeeper : public Entity {
                 return std::vector<uint8_t>(text.begin(), text.end());
             });
         index_kept_ = true;
-        // The frame pays for copying what changed since the last save into a copy of the painting kept
-        // for saving (all of it while the last save still reads that copy); the encoding and writing
-        // happen off the frame.
+        // What changed since the last save is copied into the copy of the painting kept for saving (all
+        // of it, afresh, while the last save still reads that copy); the encoding and writing happen off
+        // the frame. A change in a part copied a frame early goes with the next save.
         const Surface& now = paper->paper().painting();
-        const PixelRect changed = paper->paper().take_changed();
+        PixelRect changed = paper->paper().take_changed();
         if (snapshot_.use_count() > 1) {
             snapshot_ = std::make_shared<Surface>(now);
-        } else {
-            const size_t w = size_t(now.width());
-            for (int y = changed.y; y < changed.y + changed.h; ++y)
-                std::copy_n(now.data() + size_t(y) * w + size_t(changed.x), size_t(changed.w),
-                            snapshot_->data() + size_t(y) * w + size_t(changed.x));
+            changed = {};
         }
+        if (!at_once && 2 * int64_t(changed.w) * changed.h > int64_t(now.width()) * now.height()) {
+            const int half = changed.h / 2;
+            copy_rows(now, {changed.x, changed.y, changed.w, half});
+            rest_ = PixelRect{changed.x, changed.y + half, changed.w, changed.h - half};
+            return;
+        }
+        rest_ = changed;
+        hand_over(g, paper);
+    }
+    void copy_rows(const Surface& from, PixelRect r) {
+        const size_t w = size_t(from.width());
+        for (int y = r.y; y < r.y + r.h; ++y)
+            std::copy_n(from.data() + size_t(y) * w + size_t(r.x), size_t(r.w),
+                        snapshot_->data() + size_t(y) * w + size_t(r.x));
+    }
+    // The rest of the copy, and the copy to the writer.
+    void hand_over(Game& g, Paper* paper) {
+        if (!paper || !rest_) return;
+        copy_rows(paper->paper().painting(), *std::exchange(rest_, std::nullopt));
         g.keep(painting_name(picture_), [painting = std::shared_ptr<const Surface>(snapshot_)] {
             return encode_png(*painting);
         });
@@ -136,6 +158,7 @@ class PageKeeper : public Entity {
     bool keeping_ = false;
     bool index_kept_ = false;
     std::shared_ptr<Surface> snapshot_;
+    std::optional<PixelRect> rest_;  // still to copy before the copy goes to the writer
     uint64_t saved_ = 0;
     int since_save_ = kFramesBetweenSaves;
 };
