@@ -1,8 +1,8 @@
 // The colouring book in the browser: a stroke painted with the mouse shows on the canvas where it was
 // drawn; pictures named by "i=" come from this site only, and a missing one leaves the placeholder sheet;
-// the print button prints through the browser only when the page's configuration asks for it; undo takes
-// strokes back; a painting is kept in the browser's storage across reloads, and storage refused is said in
-// a note.
+// the print button prints through the browser only when the configuration asks for it (the shipped
+// settings do); undo takes strokes back; a painting is kept in the browser's storage across reloads, and
+// storage refused is said in a note.
 import { DESKTOP, check, entity, openApp, tap, waitScreen, walk } from './lib.mjs';
 
 // Opens the app with the query and walks into the colouring book as far as it goes by itself.
@@ -148,14 +148,14 @@ export const tests = [
     name: 'the print button prints through the browser only when the configuration asks for it',
     async run(browser) {
       const countPrints = () => { window.printsAsked = 0; window.print = () => { window.printsAsked += 1; }; };
-      for (const [query, expected] of [['?cfg.printPage=1', 1], ['', 0]]) {
+      for (const [query, expected] of [['?cfg.printPage=1', 1], ['', 1], ['?bare=1', 0]]) {
         const { context, page } = await openPage(browser, query, { initScript: countPrints });
         try {
           const e = await entity(page, 'HUDbtn_print');
           await page.mouse.click(e.pageX, e.pageY);
           await page.waitForTimeout(1800);  // a second of preview and a tenth of a second of print
           const prints = await page.evaluate(() => window.printsAsked);
-          check(prints === expected, `${query || 'no configuration'}: ${prints} prints, not ${expected}`);
+          check(prints === expected, `${query || 'the shipped settings'}: ${prints} prints, not ${expected}`);
           check(await entity(page, 'Pen') !== null, 'the pens are not back after the print');
         } finally {
           await context.close();
