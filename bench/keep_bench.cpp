@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -144,5 +145,35 @@ void KeepSaveStartFrame(benchmark::State& state) {
     state.counters["copy_us"] = copy * 1e6;
 }
 BENCHMARK(KeepSaveStartFrame)->ArgName("whole_page")->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The picture choice opening with four pictures painted all over: each kept painting read, decoded and
+// made small under its outline, in the frames the choice opens with ("open_ms": the screen change and
+// its first frame).
+void KeepChooserWithPaintings(benchmark::State& state) {
+    Folder folder;
+    tunas::FolderStorage storage(folder.path.string());
+    const std::vector<uint8_t> png = tunas::encode_png(full_painting());
+    for (int i = 0; i < 16; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "colouring-%02d.png", i);
+        storage.put(name, png);
+    }
+    tunas::HeadlessApp app(tunas::default_assets_folder(), {}, &storage);
+    app.start("lvlMaster");
+    app.frames(3);
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        app.game().go_to_screen("rm_main");
+        app.frames(2);
+        const auto t0 = Clock::now();
+        app.game().go_to_screen("lvlMap");
+        app.frames(2);
+        total += seconds_since(t0), ++n;
+        if (app.game().screen_name() != "lvlMap") state.SkipWithError("not on the picture choice");
+    }
+    state.counters["open_ms"] = total / n * 1e3;
+}
+BENCHMARK(KeepChooserWithPaintings)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +24,8 @@
 #include "headless/headless_app.h"
 #include "platform/folder_storage.h"
 #include "runtime/image_file.h"
+
+extern char** environ;
 
 namespace tunas {
 namespace {
@@ -77,7 +80,7 @@ struct KeptApp {
           app(default_assets_folder(), std::move(settings), &storage) {}
 
     void open_first_picture() {
-        if (app.game().screen_name() != "lvlMap") {
+        if (!app.started() || app.game().screen_name() != "lvlMap") {
             app.start("lvlMaster");
             app.frames(3);
         }
@@ -260,15 +263,16 @@ TEST(KeptPictures, ASaveKilledAtAnyMomentLeavesTheOldPictureOrTheNew) {
         FolderStorage storage(folder.path);
         ASSERT_TRUE(storage.put(kPicture, a));
     }
+    const fs::path old_file = folder.path.string() + "-old.png", new_file = folder.path.string() + "-new.png";
+    write_bytes(old_file, a);
+    write_bytes(new_file, b);
+    std::string writer = TUNAS_KILL_WRITER, dir = folder.path.string(), o = old_file.string(), n = new_file.string();
+    std::vector<char*> argv{writer.data(), dir.data(), o.data(), n.data(), nullptr};
     std::mt19937 moments(2027);
     int olds = 0, news = 0;
     for (int i = 0; i < 200; ++i) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            FolderStorage storage(folder.path, [](const std::string&) {});
-            for (bool flip = false;; flip = !flip) storage.put(kPicture, flip ? a : b);
-        }
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
         std::this_thread::sleep_for(std::chrono::microseconds(moments() % 20000));
         kill(child, SIGKILL);
         int status = 0;
@@ -277,6 +281,8 @@ TEST(KeptPictures, ASaveKilledAtAnyMomentLeavesTheOldPictureOrTheNew) {
         ASSERT_TRUE(back == a || back == b) << "round " << i << ": " << back.size() << " bytes";
         (back == a ? olds : news) += 1;
     }
+    fs::remove(old_file);
+    fs::remove(new_file);
     EXPECT_GT(olds, 0);
     EXPECT_GT(news, 0);
 }

@@ -26,7 +26,8 @@ if [[ -n "$writes" ]]; then
     exit 1
 fi
 # The headless runner painting and leaving a page writes its pictures, and nothing else.
-strace -f -qq -e trace=open,openat,openat2,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate \
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -qq -e trace=open,openat,openat2,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate \
     -o "$log" "$build/tunas-headless" --data-dir "$home/data/tunas" "$(dirname "$0")/../keep/paint_and_leave.txt" \
     >/dev/null || { echo "FAILED: the painting script did not pass"; exit 1; }
 written=$(grep -cE "\"$home/data/tunas/colouring-00.png\"" "$log" || true)
