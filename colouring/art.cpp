@@ -251,8 +251,7 @@ Surface shrunk(const Surface& s, int part_w, int part_h, int w, int h) {
 
 }  // namespace
 
-Picture painted_card(Game& g, int n, const Surface& painting) {
-    const Picture& outline = page(g, n);
+Picture painted_card(const Picture& outline, const Surface& painting) {
     const int pw = outline.frames.empty() ? painting.width() : outline.width();
     const int ph = outline.frames.empty() ? painting.height() : outline.height();
     // The page as a whole within the card's white, keeping its shape.

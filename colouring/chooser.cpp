@@ -1,6 +1,8 @@
 // The picture choice: picture buttons laid out by the paged or the random chooser, and the page arrows.
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,10 +28,15 @@ class PictureButton : public Entity {
     int baseno = 0;
 
     void on_create(Game& g) override { picture = &art::level_button(g); }
+    // The kept paintings of every button are read on helper threads at once, and each is taken before its
+    // button is first drawn.
+    void on_screen_start(Game& g) override { start_all(g); }
     void on_frame(Game& g) override {
-        if (spdrin != shown_) show_painting(g);
+        start_all(g);
+        if (making_.valid()) take(g, making_.get());
     }
     void on_screen_end(Game& g) override {
+        if (making_.valid()) making_.wait();
         if (!card_.empty()) g.forget_picture(card_);
     }
     void on_tap(Game& g) override {
@@ -59,24 +66,50 @@ class PictureButton : public Entity {
     }
 
   private:
+    struct Made {
+        bool unusable = false;
+        std::optional<Picture> card;
+    };
+    static void start_all(Game& g) {
+        for (Entity* e : g.all("HUD_btnLevel")) {
+            auto* b = static_cast<PictureButton*>(e);
+            if (b->spdrin != b->shown_) b->start(g);
+        }
+    }
     // A picture coloured before shows its painting under the outline, so a child finds the one she was
     // colouring; one never painted (or started again) shows its plain card.
-    void show_painting(Game& g) {
+    void start(Game& g) {
+        if (making_.valid()) making_.wait();
         shown_ = spdrin;
-        g.finish_keeping();  // a painting saved as its page was left is read as it now is
         if (!card_.empty()) g.forget_picture(std::exchange(card_, {}));
-        const auto painting = kept_painting(g, spdrin);
-        if (!painting || !any_paint(*painting)) return;
+        g.finish_keeping();  // a painting saved as its page was left is read as it now is
+        auto bytes = kept_bytes(g, spdrin);
+        if (!bytes) return;
+        const Picture* outline = &art::page(g, spdrin);
+        auto make = [bytes = std::move(*bytes), outline] {
+            Made m;
+            const auto painting = decode_kept(bytes);
+            m.unusable = !painting;
+            if (painting && any_paint(*painting)) m.card = art::painted_card(*outline, *painting);
+            return m;
+        };
+        if (g.helper_threads() > 0) making_ = on_helper_thread(make);
+        if (!making_.valid()) take(g, make());
+    }
+    void take(Game& g, Made m) {
+        if (m.unusable) set_aside_painting(g, shown_);
+        if (!m.card) return;
         char name[40];
         std::snprintf(name, sizeof name, "colouring/painted_card_%llu", static_cast<unsigned long long>(id()));
         card_ = name;
-        g.define_picture(card_, art::painted_card(g, spdrin, *painting));
+        g.define_picture(card_, std::move(*m.card));
     }
     static bool any_paint(const Surface& s) {
         const Pixel* p = s.data();
         return std::any_of(p, p + size_t(s.width()) * size_t(s.height()), [](Pixel px) { return px >> 24; });
     }
 
+    std::future<Made> making_;
     int shown_ = -2;
     std::string card_;
 };

@@ -59,16 +59,26 @@ bool index_usable(Game& g) {
 
 }  // namespace
 
-std::optional<Surface> kept_painting(Game& g, int picture) {
+std::optional<std::vector<uint8_t>> kept_bytes(Game& g, int picture) {
     if (picture < 0 || picture >= kPageCount || !index_usable(g)) return std::nullopt;
-    const std::string name = painting_name(picture);
-    const auto bytes = g.storage().get(name, kMaxImageFileBytes);
+    return g.storage().get(painting_name(picture), kMaxImageFileBytes);
+}
+
+std::optional<Surface> decode_kept(std::span<const uint8_t> bytes) {
+    auto painting = decode_image(bytes, kMaxImageSide);
+    if (!painting || painting->width() != kScreenWidth || painting->height() != kScreenHeight) return std::nullopt;
+    return painting;
+}
+
+void set_aside_painting(Game& g, int picture) {
+    if (picture >= 0 && picture < kPageCount) g.storage().set_aside(painting_name(picture));
+}
+
+std::optional<Surface> kept_painting(Game& g, int picture) {
+    const auto bytes = kept_bytes(g, picture);
     if (!bytes) return std::nullopt;
-    auto painting = decode_image(*bytes, kMaxImageSide);
-    if (!painting || painting->width() != kScreenWidth || painting->height() != kScreenHeight) {
-        g.storage().set_aside(name);
-        return std::nullopt;
-    }
+    auto painting = decode_kept(*bytes);
+    if (!painting) set_aside_painting(g, picture);
     return painting;
 }
 
