@@ -271,8 +271,20 @@ TEST(KeptPictures, ASaveKilledAtAnyMomentLeavesTheOldPictureOrTheNew) {
     std::mt19937 moments(2027);
     int olds = 0, news = 0;
     for (int i = 0; i < 200; ++i) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, started[1], 1);
+        posix_spawn_file_actions_addclose(&actions, started[0]);
         pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        const int spawned = posix_spawn(&child, writer.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(started[1]);
+        ASSERT_EQ(spawned, 0);
+        char said = 0;
+        ASSERT_EQ(read(started[0], &said, 1), 1) << "the writer did not start";
+        close(started[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(moments() % 20000));
         kill(child, SIGKILL);
         int status = 0;

@@ -1,6 +1,7 @@
 // For the test of saves killed part-way: keeps saving two pictures by turns into a data folder, as the app
-// saves, until it is killed.
+// saves, until it is killed. It says "!" on its standard output once it has started.
 //   tunas-kill-writer DIR OLD.png NEW.png
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
     };
     const std::vector<uint8_t> pictures[2] = {read(argv[2]), read(argv[3])};
     tunas::FolderStorage storage(argv[1], [](const std::string&) {});
+    // Started: the moments of the kill are counted from here, however long the start took.
+    std::fputc('!', stdout);
+    std::fflush(stdout);
     for (int i = 1;; i ^= 1) storage.put("colouring-00.png", pictures[i]);
 }
