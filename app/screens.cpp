@@ -109,7 +109,8 @@ std::vector<Placement> song_list() {
 
 std::vector<Placement> song_screen(size_t i) {
     std::vector<Placement> p{top_left("o_close_menu1"), {std::string(kSongs[i].entity), {640, 360}},
-                             bottom_left("o_prev"), {"o_ads_atas", {0, 0}}};
+                             bottom_left("o_prev"), {"o_ads_atas", {0, 0}}, {"o_pemutar_lagu", {0, 0}},
+                             {"o_ulang_lagu", {1110, 360}}};
     // The last song has no next: the screen after it is not a song.
     if (i + 1 < kSongs.size()) p.push_back(bottom_right("o_next"));
     return p;

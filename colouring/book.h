@@ -34,11 +34,17 @@ inline constexpr uint32_t kStartColour = colour_number(43, 42, 41);  // no pen c
 inline constexpr size_t kMaxImageFileBytes = 8u << 20;
 inline constexpr int kMaxImageSide = 4096;
 
+// The fill bucket's modes, chosen by the "bucket_mode" setting or "mde=N": 0 is no bucket. Any other
+// number is refused.
+inline constexpr int kBucketModes[] = {0, 1, 2, 3};
+bool is_bucket_mode(int64_t mode);
+
 // A configuration value. A missing key reads as 0 and as the empty text; so does, as a number, a text
-// that is not one.
+// that is not one, plainly written (read_decimal; whole() takes no fraction).
 struct ConfigValue {
     std::optional<std::string> text;
     double number() const;
+    int64_t whole() const;
     std::string str() const { return text.value_or(""); }
 };
 

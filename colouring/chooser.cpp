@@ -10,6 +10,7 @@
 #include "colouring/book.h"
 #include "colouring/colouring.h"
 #include "colouring/keep.h"
+#include "runtime/number_text.h"
 
 namespace tunas::colouring {
 
@@ -159,14 +160,15 @@ class RandomChooser : public Entity {
                     p->spdrin = k;
             }
     }
-    // "mde=N" in the first launch parameter sets the bucket mode; a value that is not a whole number is
-    // ignored.
+    // "mde=N" in the first launch parameter sets the bucket mode; anything but a bucket mode is ignored.
     void on_screen_start(Game& g) override {
-        const auto mode = launch_parameter(g, 1, "mde=");
-        if (!mode) return;
-        const double v = ConfigValue{*mode}.number();
-        if ((*mode == "0" || v != 0) && v == std::floor(v) && std::fabs(v) <= 1e6)
-            state(g).Gconfig_bucket = int(v);
+        const auto text = launch_parameter(g, 1, "mde=");
+        if (!text) return;
+        const auto mode = read_whole(*text, 0, 1'000'000);
+        if (mode && is_bucket_mode(*mode))
+            state(g).Gconfig_bucket = int(*mode);
+        else
+            g.report("mde=: no such fill bucket, so the bucket stays as it was");
     }
 };
 

@@ -138,7 +138,7 @@ class BackButton : public Entity {
         picture = &ui_picture(g, "back");
         home = pos;
         layer = 3;
-        if (OP_config(g, "parameter_mode").number() == 0) return;
+        if (OP_config(g, "parameter_mode").whole() == 0) return;
         url = OP_config(g, "parameter_back_button").str();
         if (url.empty()) g.destroy(*this);
     }

@@ -380,7 +380,9 @@ int run(const LaunchOptions& options, const char* argv0) {
     std::optional<FolderStorage> storage;
     if (const std::string data = options.data_folder.value_or(default_data_folder()); !data.empty())
         storage.emplace(data);
-    Game game(Platform{&assets, ads.sdk, &device, settings, storage ? &*storage : nullptr});
+    Game game(Platform{&assets, ads.sdk, &device, settings,
+                       [](const std::string& line) { std::fprintf(stderr, "tunas: %s\n", line.c_str()); },
+                       storage ? &*storage : nullptr});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
     device.attach(game);

@@ -1,15 +1,50 @@
 #include "headless/headless_app.h"
 
+#include <cstdio>
+#include <mutex>
+#include <set>
+
 #include "app/app.h"
 
 namespace tunas {
+
+namespace {
+
+struct StderrReports {
+    std::mutex lock;
+    std::optional<std::string> program;  // unset: nothing goes to standard error
+    std::set<std::string> said;
+};
+
+StderrReports& stderr_reports() {
+    static StderrReports r;
+    return r;
+}
+
+}  // namespace
+
+void HeadlessApp::report_on_stderr(std::string program) {
+    StderrReports& r = stderr_reports();
+    const std::lock_guard hold(r.lock);
+    r.program = std::move(program);
+}
+
+void HeadlessApp::report(const std::string& line) {
+    reports_.push_back(line);
+    StderrReports& r = stderr_reports();
+    const std::lock_guard hold(r.lock);
+    if (r.program && r.said.insert(line).second) std::fprintf(stderr, "%s: %s\n", r.program->c_str(), line.c_str());
+}
 
 std::string default_assets_folder() {
     return find_assets_folder(nullptr);
 }
 
 HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings, Storage* storage)
-    : assets_(assets_folder, [this](const std::string& problem) { asset_problems_.push_back(problem); }) {
+    : assets_(assets_folder, [this](const std::string& problem) {
+          asset_problems_.push_back(problem);
+          report(problem);
+      }) {
     device_.named_files = read_file_limited;
     Platform p;
     p.assets = &assets_;
@@ -17,6 +52,7 @@ HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings, St
     p.device = &device_;
     p.storage = storage;
     p.settings = std::move(settings);
+    p.report = [this](const std::string& line) { report(line); };
     game_ = std::make_unique<Game>(std::move(p));
     game_->set_placeholder_sounds(true);
     install_app(*game_);

@@ -28,6 +28,11 @@ class HeadlessApp {
     AppState& vars() { return game_->vars<AppState>(); }
     // Every asset file refused so far (listed but missing, damaged, a folder), one line each.
     const std::vector<std::string>& asset_problems() const { return asset_problems_; }
+    // Every line the app had for the person who launched it (a setting refused, say), and the asset
+    // problems, in order.
+    const std::vector<std::string>& reports() const { return reports_; }
+    // From now on, every such line of every app in this process goes to standard error, each once.
+    static void report_on_stderr(std::string program);
 
     // Opens a screen at once, as if the app had started on it.
     void start(std::string_view screen);
@@ -55,7 +60,9 @@ class HeadlessApp {
     bool pointer_down() const { return down_; }
 
   private:
-    std::vector<std::string> asset_problems_;
+    void report(const std::string& line);
+
+    std::vector<std::string> asset_problems_, reports_;
     FolderAssets assets_;
     FakeAds ads_;
     FakeDevice device_;

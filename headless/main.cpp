@@ -24,6 +24,7 @@
 #include "platform/folder_storage.h"
 #include "platform/outside_input.h"
 #include "platform/shipped_settings.h"
+#include "runtime/number_text.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ int usage(const std::string& why) {
 
 // A whole number from 1 to 10^12, for the soak's options.
 std::optional<int64_t> soak_number(const std::string& text) {
-    int64_t v = 0;
-    const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || at != text.data() + text.size() || v < 1 || v > 1'000'000'000'000) return std::nullopt;
-    return v;
+    return tunas::read_whole(text, 1, 1'000'000'000'000);
 }
 
 }  // namespace
@@ -90,6 +88,8 @@ int main(int argc, char** argv) {
             return usage(takes_value ? arg + " needs a value" : "unknown option " + tunas::in_quotes(arg));
         }
     }
+    // Every asset problem and refused setting is named once, whichever of the apps below meets it.
+    tunas::HeadlessApp::report_on_stderr("tunas-headless");
     const auto parsed = tunas::parse_command_line(app_args);
     if (!parsed.value) return usage(parsed.error);
     const std::string assets = parsed.value->assets_folder.value_or(tunas::find_assets_folder(argv[0]));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "runtime/number_text.h"
 
 namespace tunas {
 
@@ -43,35 +44,13 @@ std::optional<Words> split(const std::string& line) {
     return words;
 }
 
-// Numbers are written plainly: an optional minus, digits, and for reals an optional fraction. No hex,
-// exponents, "inf" or trailing text, so a typo fails instead of meaning something else.
-bool plain_number(std::string_view s, bool fraction) {
-    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
-    const size_t digits = i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-    if (i == digits) return false;
-    if (fraction && i < s.size() && s[i] == '.') {
-        const size_t after = ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-        if (i == after) return false;
-    }
-    return i == s.size();
-}
-
+// Numbers are written plainly (read_whole, read_decimal), so a typo fails instead of meaning something else.
 std::optional<double> real(std::string_view s, double lo = -1e9, double hi = 1e9) {
-    if (!plain_number(s, true)) return std::nullopt;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
-    return v;
+    return read_decimal(s, lo, hi);
 }
 
 std::optional<int64_t> whole(std::string_view s, int64_t lo, int64_t hi) {
-    if (!plain_number(s, false)) return std::nullopt;
-    int64_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
-    return v;
+    return read_whole(s, lo, hi);
 }
 
 std::optional<bool> yes_no(const std::string& s) {

@@ -1,7 +1,8 @@
 #include "platform/command_line.h"
 
 #include <array>
-#include <charconv>
+
+#include "runtime/number_text.h"
 
 namespace tunas {
 
@@ -20,11 +21,8 @@ std::string_view trim(std::string_view s) {
 
 template <class Int>
 std::optional<Int> parse_whole(std::string_view s, Int lowest, Int highest) {
-    Int v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || v < lowest || v > highest)
-        return std::nullopt;
-    return v;
+    const auto v = read_whole(s, lowest, highest);
+    return v ? std::optional<Int>(Int(*v)) : std::nullopt;
 }
 
 // Splits "KEY=VALUE" (the first '=' separates); the key must not be empty.

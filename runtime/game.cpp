@@ -1,13 +1,14 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "runtime/runtime.h"
 
+#include "runtime/number_text.h"
 #include "runtime/recorded_services.h"
 
 namespace tunas {
@@ -466,6 +467,13 @@ void Game::set_sound_missing(std::string_view s) {
 bool Game::sound_playing(std::string_view s) const { return mixer_.playing(s); }
 void Game::stop_sound(std::string_view s) { mixer_.stop(s); }
 
+std::optional<Game::SoundProgress> Game::sound_progress(std::string_view s) const {
+    for (const VoiceInfo& v : mixer_.voices())
+        if (v.sound == s)
+            return SoundProgress{v.position * 1000 / kSampleRate, v.length * 1000 / kSampleRate};
+    return std::nullopt;
+}
+
 void Game::stop_all_sounds() {
     record_call("stop_all_sounds");
     mixer_.stop_all();
@@ -518,6 +526,14 @@ void Game::clear_calls() {
     call_counts_.clear();
     distinct_calls_ = 0;
     calls_forgotten_ = 0;
+}
+
+void Game::report(const std::string& line) {
+    if (!reported_.insert(line).second) return;
+    if (platform_.report)
+        platform_.report(line);
+    else
+        std::fprintf(stderr, "tunas: %s\n", line.c_str());
 }
 
 void Game::show_message(std::string text) {
@@ -708,11 +724,8 @@ std::string picture_file(std::string_view name) { return "pictures/" + std::stri
 
 int Game::helper_threads() const {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    if (const auto v = settings_.get("helper_threads")) {
-        int n = -1;
-        const auto [end, err] = std::from_chars(v->data(), v->data() + v->size(), n);
-        if (err == std::errc{} && end == v->data() + v->size() && n >= 0 && n <= 16) return n;
-    }
+    if (const auto v = settings_.get("helper_threads"))
+        if (const auto n = read_whole(*v, 0, 16)) return int(*n);
     return int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
 #else
     return 0;

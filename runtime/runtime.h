@@ -220,6 +220,9 @@ struct Platform {
     AdsSdk* ads = nullptr;          // nullptr: no advertising
     Device* device = nullptr;       // nullptr: a device that does nothing
     Settings settings;
+    // Where a line for the person who installed or launched the app goes (a setting refused, say);
+    // unset: standard error.
+    std::function<void(const std::string& line)> report;
     Storage* storage = nullptr;  // nullptr: nothing is kept
 };
 
@@ -308,6 +311,17 @@ public:
     bool play_voice(std::string_view s, int priority, bool loop);
     bool sound_playing(std::string_view s) const;
     void stop_sound(std::string_view s);
+    // Holds the sound where it is, and lets it go on from there; see Mixer::pause.
+    void pause_sound(std::string_view s) { mixer_.pause(s); }
+    void resume_sound(std::string_view s) { mixer_.resume(s); }
+    bool sound_paused(std::string_view s) const { return mixer_.paused(s); }
+    // How far the sound's first voice has played and how long it is, in milliseconds; nullopt when
+    // the sound is not playing.
+    struct SoundProgress {
+        int64_t at_ms = 0;
+        int64_t length_ms = 0;
+    };
+    std::optional<SoundProgress> sound_progress(std::string_view s) const;
     void stop_all_sounds();
     Mixer& mixer() { return mixer_; }
     // Sounds without a recording play as a short soft tone, so timing behaves as with real clips.
@@ -352,6 +366,8 @@ public:
     // For set-up before the app starts, such as the headless runner's launch parameters.
     Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);
+    // Says something to the person who installed or launched the app, each line once.
+    void report(const std::string& line);
     // A message with a small picture above its words (where a printed page went, say).
     void show_message(std::string text, Surface picture);
     bool message_open() const { return !messages_.empty(); }
@@ -365,6 +381,13 @@ public:
     void clear_calls();
     void record_call(std::string name, std::string argument);
     void record_call(std::string name, std::vector<std::string> arguments = {});
+
+    // ---- Other asset files (a song's words): the file's bytes; nullopt when there is none, or while
+    // it may still be arriving (assets_arriving).
+    std::optional<std::vector<uint8_t>> read_asset(const std::string& path) {
+        return platform_.assets->read(path);
+    }
+    bool assets_arriving() const { return platform_.assets->arriving(); }
 
     // ---- Pictures, fonts and off-screen surfaces
     // A picture by name ("ui/close" loads pictures/ui/close.png, origin at its centre); pictures the app
@@ -426,6 +449,7 @@ private:
 
     Platform platform_;
     Settings settings_;
+    std::set<std::string, std::less<>> reported_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<Device> device_;
     KindRegistry kinds_;

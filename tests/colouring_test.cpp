@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <fstream>
@@ -105,6 +106,34 @@ TEST(ColouringStart, ConfigurationAndLaunchParameters) {
         b.open_page();
         // A size the fill grid cannot step by leaves the page without a bucket.
         EXPECT_EQ(b.g().count("Bucket"), c.gap ? 1 : 0) << c.size;
+    }
+}
+
+// A bucket mode is a plainly written whole number the page has; anything else is refused in one line
+// and the page has no bucket (a bucket button that never becomes ready helps no one).
+TEST(ColouringStart, BucketModeIsOneOfThePagesOrNone) {
+    struct Case {
+        const char* mode;
+        int want;
+        bool refused;
+    } cases[] = {{"2", 2, false},   {"+3", 3, false},   {"1", 1, false},  {"0", 0, false},
+                 {"0x2", 0, true},  {"1e0", 0, true},   {"4.0", 0, true}, {"2.5", 0, true},
+                 {"7", 0, true},    {"-1", 0, true},    {" 2", 0, true},  {"two", 0, true},
+                 {"", 0, true},     {"99999999999", 0, true}};
+    for (const Case& c : cases) {
+        Book b(with({{"bucket_mode", c.mode}, {"bucket_size", "4"}}));
+        EXPECT_EQ(b.s().Gconfig_bucket, c.want) << '"' << c.mode << '"';
+        const auto& lines = b.app.reports();
+        EXPECT_EQ(std::ranges::count_if(lines, [](auto& l) { return l.starts_with("bucket_mode"); }),
+                  c.refused ? 1 : 0)
+            << '"' << c.mode << '"';
+        b.open_page();
+        EXPECT_EQ(b.g().count("Bucket"), c.want ? 1 : 0) << '"' << c.mode << '"';
+    }
+    // The same from the first launch parameter under the random choice: an unknown mode changes nothing.
+    for (auto [param, mode] : {std::pair{"mde=2", 2}, {"mde=0x2", 0}, {"mde=7", 0}, {"mde=2.0", 0}}) {
+        Book b(with({{"picture_choice", "random"}}, {param}));
+        EXPECT_EQ(b.s().Gconfig_bucket, mode) << param;
     }
 }
 

@@ -21,7 +21,7 @@ TEST(ContactSheet, EveryScreenLooksAsPinned) {
     for (size_t i = 0; i < size_t(sheet.width()) * size_t(sheet.height()); ++i)
         h = (h ^ sheet.data()[i]) * 1099511628211ull;
     EXPECT_EQ(sheet.width(), 2668);
-    EXPECT_EQ(h, 2860186700371625618ull) << "the contact sheet changed";
+    EXPECT_EQ(h, 12285226404799660366ull) << "the contact sheet changed";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //   tunas-asset-check page <png>...       colouring pages: every region closed
 //   tunas-asset-check assets <assets dir> [<sound table>...]
 //       the whole tree: counts and sizes of pictures, closed colouring pages, and one Ogg file
-//       for every sound named in the first column of each table (and salah)
+//       for every sound named in the first column of each table (and salah, sorak)
 //
 // A colouring page is black line art on a transparent background. The bucket fills through
 // everything that is not a line, so a gap in a contour lets a fill run out of its shape. To find
@@ -183,7 +183,7 @@ bool is_ogg(const fs::path& path) {
 // Every sound the app plays by name must be there: the first column of each table.
 bool check_sounds(const fs::path& root, const std::vector<std::string>& tables) {
     bool ok = true;
-    std::vector<std::string> names = {"salah"};
+    std::vector<std::string> names = {"salah", "sorak"};
     for (const std::string& t : tables) {
         std::ifstream in(t);
         if (!in) {

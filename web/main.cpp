@@ -221,7 +221,7 @@ struct WebApp {
     NullAds ads;
     PageDevice device;
     PageStorage storage;
-    Game game{Platform{&assets, &ads, &device, page_settings(assets), &storage}};
+    Game game{Platform{&assets, &ads, &device, page_settings(assets), {}, &storage}};
     PageDisplay display;
     FrameOutput output{display};
     InputCollector input;

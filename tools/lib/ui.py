@@ -208,6 +208,9 @@ def buttons():
     b["clear"] = tile(small, small, YELLOW, pic("1F5D1", 0.8))
     b["print"] = tile(small, small, TEAL, pic("1F5A8", 0.8))
     b["undo"] = tile(small, small, PURPLE, drawn(undo_arrow))
+    # Play again: the undo arrow turned the other way round, clockwise.
+    b["replay"] = tile(small, small, TEAL,
+                       lambda tw, th: f'<g transform="translate({tw},0) scale(-1,1)">{drawn(undo_arrow)(tw, th)}</g>')
     b["back"] = tile(small, small, ORANGE, drawn(back_arrow))
     b["share"] = tile(small, small, PINK, drawn(share))
     b["more_apps"] = tile(small, small, INDIGO, drawn(more_apps))
