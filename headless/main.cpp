@@ -115,7 +115,9 @@ int main(int argc, char** argv) {
 
     // Nothing is kept unless a folder is named, so scripts stay pure.
     std::optional<tunas::FolderStorage> storage;
-    if (parsed.value->data_folder) storage.emplace(*parsed.value->data_folder);
+    if (parsed.value->data_folder)
+        storage.emplace(*parsed.value->data_folder,
+                        [](const std::string& line) { std::cerr << "tunas-headless: " << line << "\n"; });
     tunas::ScenarioResult total;
     for (const std::string& path : scripts) {
         // A script is read whole, with a limit: a folder or an endless device is refused, not run.
