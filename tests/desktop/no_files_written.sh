@@ -31,8 +31,10 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     -o "$log" "$build/tunas-headless" --data-dir "$home/data/tunas" "$(dirname "$0")/../keep/paint_and_leave.txt" \
     >/dev/null || { echo "FAILED: the painting script did not pass"; exit 1; }
 written=$(grep -cE "\"$home/data/tunas/colouring-00.png\"" "$log" || true)
+# A call another thread interrupted is named with its paths on its "unfinished" line; its "resumed" line
+# carries none.
 writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|rename|unlink|mkdir|truncate\(' "$log" | grep -vE '"/dev/' |
-    grep -vE "\"($kept)\"" || true)
+    grep -v ' resumed>' | grep -vE "\"($kept)\"" || true)
 if [[ -n "$writes" || "$written" == 0 ]]; then
     echo "FAILED: the painting was not kept in the data folder alone:"
     echo "$writes" | head -20
