@@ -143,7 +143,8 @@ std::vector<Placement> colouring_page(Game& g) {
     namespace layout = colouring::layout;
     std::vector<Placement> p{{"Controller_Level", {0, 0}},
                              {"controller_op_setscreen", {0, 0}},
-                             {"HUDbtn_exit", layout::kExit}};
+                             {"HUDbtn_exit", layout::kExit},
+                             {"Controller_Keep", {0, 0}}};
     for (const layout::Slot& s : layout::kButtons)
         if (g.kinds().has(s.kind)) p.push_back({std::string(s.kind), s.centre});
     return p;

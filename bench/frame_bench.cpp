@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/full_copy.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -19,20 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Median cost of one full-frame copy, in seconds.
-double full_frame_copy_seconds() {
-    std::vector<uint32_t> from(1280 * 720, 0xff336699u), to(1280 * 720);
-    std::vector<double> runs;
-    for (int i = 0; i < 201; ++i) {
-        const auto t0 = Clock::now();
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        runs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    std::nth_element(runs.begin(), runs.begin() + 100, runs.end());
-    return runs[100];
-}
+using tunas::bench::full_frame_copy_seconds;
 
 void FullFrameCopy(benchmark::State& state) {
     std::vector<uint32_t> from(1280 * 720, 0xff336699u), to(1280 * 720);

@@ -253,4 +253,51 @@ const Picture& underline(Game& g) {
     });
 }
 
+namespace {
+
+// `part` of a surface made w x h by averaging every pixel it covers: small, a thin outline stays a soft
+// line instead of breaking into dots.
+Surface shrunk(const Surface& s, int part_w, int part_h, int w, int h) {
+    Surface out(w, h);
+    part_w = std::min(part_w, s.width()), part_h = std::min(part_h, s.height());
+    if (part_w <= 0 || part_h <= 0) return out;
+    for (int y = 0; y < h; ++y) {
+        const int y0 = y * part_h / h, y1 = std::max(y0 + 1, (y + 1) * part_h / h);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * part_w / w, x1 = std::max(x0 + 1, (x + 1) * part_w / w);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int j = y0; j < y1; ++j)
+                for (int i = x0; i < x1; ++i) {
+                    const Pixel p = s.at(i, j);
+                    for (int k = 0; k < 4; ++k) sum[k] += (p >> (8 * k)) & 0xff;
+                }
+            const uint32_t n = uint32_t((x1 - x0) * (y1 - y0));
+            Pixel p = 0;
+            for (int k = 0; k < 4; ++k) p |= ((sum[k] + n / 2) / n) << (8 * k);
+            out.at(x, y) = p;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Picture painted_card(const Picture& outline, const Surface& painting) {
+    const int pw = outline.frames.empty() ? painting.width() : outline.width();
+    const int ph = outline.frames.empty() ? painting.height() : outline.height();
+    // The page as a whole within the card's white, keeping its shape.
+    const double inner_w = kCardW - 18.0, inner_h = kCardH - 20.0;
+    const double scale = std::min(inner_w / std::max(pw, 1), inner_h / std::max(ph, 1));
+    const int w = std::max(1, int(pw * scale)), h = std::max(1, int(ph * scale));
+    const Vec2 at{7 + (inner_w - w) / 2, 7 + (inner_h - h) / 2};
+    return Picture::single(render(kCardW, kCardH,
+                                  [&](Canvas& c) {
+                                      card_back(c);
+                                      c.draw_surface(shrunk(painting, pw, ph, w, h), at);
+                                      if (!outline.frames.empty())
+                                          c.draw_surface(shrunk(outline.frames[0], pw, ph, w, h), at);
+                                  }),
+                           kCardOrigin);
+}
+
 }  // namespace tunas::colouring::art

@@ -134,6 +134,9 @@ const Picture& width_button(Game& g);   // frame 1 is drawn
 const Picture& bucket_button(Game& g);  // frame 0 while scanning, 1 ready; origin top-left
 const Picture& pen_button(Game& g);     // the bucket button in bucket mode
 const Picture& underline(Game& g);      // the strip under a printed page; origin top-left
+// A picture's card showing a painting of the page's size under its outline (page()); as level_button's
+// origin. It reads only what it is given, so it may be made on another thread.
+Picture painted_card(const Picture& outline, const Surface& painting);
 const Font* font(Game& g);
 }  // namespace art
 

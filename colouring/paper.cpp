@@ -113,6 +113,8 @@ void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
     Surface* s = g.paint_on(state(g).Gpap, where);
     if (!s) return;
     history_.before_change(keep_, bounds, touches);
+    ++changes_;
+    changed_ = unite(changed_, where);
     // The same shape into each copy costs only its own pixels, where copying its bounding box would cost
     // the whole page for a long slanted stroke.
     Canvas on_layer(*s), on_keep(keep_), on_view(view_);
@@ -143,6 +145,8 @@ void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
 bool PaperLayer::undo(Game& g) {
     const std::optional<Rect> back = history_.undo(keep_, layer(g));
     if (!back) return false;
+    ++changes_;
+    changed_ = unite(changed_, pixels_of(*back, keep_));
     // The view there as compose() makes it: the page beneath, the paint, the outline.
     Canvas c(view_);
     const Vec2 at{back->x, back->y};
@@ -150,6 +154,28 @@ bool PaperLayer::undo(Game& g) {
     c.draw_surface_part(keep_, *back, at);
     if (outline_) c.draw_surface_part(*outline_, *back, at);
     return true;
+}
+
+void PaperLayer::lay_painting(Game& g, const Surface& painting) {
+    if (painting.width() != keep_.width() || painting.height() != keep_.height()) return;
+    keep_ = painting;
+    if (Surface* s = layer(g); s && s->width() == keep_.width() && s->height() == keep_.height())
+        *s = keep_;
+    history_.forget();
+    changed_ = {0, 0, keep_.width(), keep_.height()};
+    compose(g);
+}
+
+void PaperLayer::clear(Game& g) {
+    if (!layer(g)) return;
+    history_.begin(true);
+    history_.before_change(keep_, {0, 0, double(keep_.width()), double(keep_.height())},
+                           [](const Rect&) { return true; });
+    keep_.fill(0);
+    layer(g)->fill(0);
+    ++changes_;
+    changed_ = {0, 0, keep_.width(), keep_.height()};
+    compose(g);
 }
 
 void PaperLayer::disc(Game& g, Vec2 centre, double radius, Rgba colour) {

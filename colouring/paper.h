@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "colouring/book.h"
@@ -56,6 +57,18 @@ class PaperLayer {
     };
 
     PaperHistory& history() { return history_; }
+    // ---- Keeping the painting across leaving the page
+    // Counts every change of the painting (paint, undo, clear), so a keeper sees when to save.
+    uint64_t changes() const { return changes_; }
+    // Everything painted, premultiplied, the page's size; clear where nothing is.
+    const Surface& painting() const { return keep_; }
+    // Where the painting changed since last asked (empty: nowhere), so a copy of it can be brought up to
+    // date in that part alone.
+    PixelRect take_changed() { return std::exchange(changed_, {}); }
+    // Lays a kept painting of the page's size on the paper as it opens; undo starts afresh.
+    void lay_painting(Game& g, const Surface& painting);
+    // Clears the painting to blank paper, as one action that undo takes back.
+    void clear(Game& g);
     // Takes back the last action in the layer, its copy and the view; false when there is none.
     bool undo(Game& g);
 
@@ -81,6 +94,8 @@ class PaperLayer {
     std::array<std::string, 2> backdrops_{{"\x01", "\x01"}};  // those base_ was made from
     Rgba white_{255, 255, 255, 255};
     PaperHistory history_;
+    uint64_t changes_ = 0;
+    PixelRect changed_;
 };
 
 class Paper : public Entity {

@@ -163,6 +163,8 @@ void ITEMS_visible(Game& g, int flag) {
     if (flag != 0 && flag != 1) return;
     set_visible(g, "HUDbtn_back", flag == 1);
     set_visible(g, "HUDbtn_print", flag == 1);
+    set_visible(g, "HUDbtn_exit", flag == 1);
+    set_visible(g, "HUD_penw", flag == 1);
     for (Entity* e : all_pens(g)) e->visible = flag == 1;
     set_visible(g, "Bucket", flag == 1);
     if (flag == 1) return;

@@ -29,6 +29,7 @@
 #include "platform/command_line.h"
 #include "platform/backend.h"
 #include "platform/file_assets.h"
+#include "platform/folder_storage.h"
 #include "platform/frame_output.h"
 #include "platform/frame_pacer.h"
 #include "platform/launch_seed.h"
@@ -147,6 +148,8 @@ class Frontend {
     InputSnapshot take_input() { return input_.take(); }
     // Whether the window lost what it showed since the last call.
     bool take_redraw() { return std::exchange(redraw_, false); }
+    // The window was minimised or the app sent to the background since last asked.
+    bool take_hidden() { return std::exchange(hidden_, false); }
 
   private:
     Vec2 from_window(double x, double y) const;
@@ -163,6 +166,7 @@ class Frontend {
     PointerArbiter pointer_{input_};
     FullScreen fullscreen_;
     bool redraw_ = true;
+    bool hidden_ = false;
 };
 
 Vec2 Frontend::from_window(double x, double y) const {
@@ -183,6 +187,10 @@ bool Frontend::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             return false;
+        // A phone sends the app to the background with no promise of bringing it back.
+        case SDL_APP_WILLENTERBACKGROUND:
+            hidden_ = true;
+            break;
         case SDL_WINDOWEVENT:
             handle_window(e.window);
             break;
@@ -246,6 +254,9 @@ void Frontend::handle_window(const SDL_WindowEvent& w) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             pointer_.focus_lost();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            hidden_ = true;
             break;
         default:
             break;
@@ -322,10 +333,12 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
         // An advert's own link leads out of the app: the app opens it, behind the adult check.
         if (ads.demo && ads.demo->take_click_through()) open_advert_link(game, DemoAds::kAdvertiserPage);
         if (frontend.take_redraw() || ads.view) output.lost();
+        if (frontend.take_hidden()) game.hide();
         const int due = running ? pacer.due(now_us()) : 0;
         for (int i = 0; i < due && running; ++i)
             if (!ads.covering()) step();
         output.show(game.frame());
+        game.keep_between_frames();
         device.reap_openers();
         if (!running || stop_asked()) break;
         const auto ms = Uint32((pacer.until_next(now_us()) + 999) / 1000);
@@ -336,6 +349,7 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
 // The desktop's services, held to the backend contract (platform/backend.h).
 static_assert(BackendServices<FolderAssets, DemoAds, SdlDevice> && BackendServices<FolderAssets, NullAds, SdlDevice>);
 static_assert(FrameDisplay<WindowDisplay>);
+static_assert(ChildsWorkStore<FolderStorage>);
 
 int run(const LaunchOptions& options, const char* argv0) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -372,8 +386,15 @@ int run(const LaunchOptions& options, const char* argv0) {
 
     SdlDevice device(window.get());
     Adverts ads(settings, device, window.get(), display->renderer());
+    // The child's pictures, in the user's data folder unless another is named; --bare keeps nothing
+    // unless a folder is named, as the app was first written.
+    std::optional<FolderStorage> storage;
+    if (const std::string data = options.data_folder.value_or(options.bare ? "" : default_data_folder());
+        !data.empty())
+        storage.emplace(data);
     Game game(Platform{&assets, ads.sdk, &device, settings,
-                       [](const std::string& line) { std::fprintf(stderr, "tunas: %s\n", line.c_str()); }});
+                       [](const std::string& line) { std::fprintf(stderr, "tunas: %s\n", line.c_str()); },
+                       storage ? &*storage : nullptr});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
     device.attach(game);
@@ -388,6 +409,7 @@ int run(const LaunchOptions& options, const char* argv0) {
         audio.open();
         set_window_icon(window.get());
     });
+    game.hide();  // the window closed or the app ended: what the child made is kept before it goes
     return 0;
 }
 

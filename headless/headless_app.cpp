@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "platform/backend.h"
+#include "platform/folder_storage.h"
 #include "platform/letterbox.h"
 
 namespace tunas {
@@ -47,8 +48,9 @@ std::string default_assets_folder() {
 // The headless runner's services, held to the backend contract (platform/backend.h); it shows no
 // frames, the runner reads them.
 static_assert(BackendServices<FolderAssets, FakeAds, FakeDevice>);
+static_assert(ChildsWorkStore<FolderStorage>);
 
-HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings)
+HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings, Storage* storage)
     : assets_(assets_folder, [this](const std::string& problem) {
           asset_problems_.push_back(problem);
           report(problem);
@@ -58,11 +60,16 @@ HeadlessApp::HeadlessApp(const std::string& assets_folder, Settings settings)
     p.assets = &assets_;
     p.ads = &ads_;
     p.device = &device_;
+    p.storage = storage;
     p.settings = std::move(settings);
     p.report = [this](const std::string& line) { report(line); };
     game_ = std::make_unique<Game>(std::move(p));
     game_->set_placeholder_sounds(true);
     install_app(*game_);
+}
+
+HeadlessApp::~HeadlessApp() {
+    if (started_ && !game_->ended()) game_->hide();
 }
 
 void HeadlessApp::start(std::string_view screen) {
@@ -99,6 +106,7 @@ void HeadlessApp::frames(int n) {
         s.wheel = std::exchange(wheel_, 0);
         game_->wait_for_helper_work();
         game_->step(s);
+        game_->keep_between_frames();
         if (std::exchange(release_after_frame_, false)) down_ = false;
     }
 }

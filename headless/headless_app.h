@@ -15,7 +15,12 @@ namespace tunas {
 
 class HeadlessApp {
   public:
-    explicit HeadlessApp(const std::string& assets_folder, Settings settings = {});
+    // `storage` keeps the pictures (it must outlive the app); nullptr keeps nothing.
+    explicit HeadlessApp(const std::string& assets_folder, Settings settings = {}, Storage* storage = nullptr);
+    // Ends as the window closing does: the page keeps what was painted.
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     Game& game() { return *game_; }
     FakeAds& ads() { return ads_; }

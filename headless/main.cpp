@@ -1,5 +1,6 @@
 // tunas-headless: runs scenario scripts against the real app with no window.
-//   tunas-headless [--bare] [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...   (SCRIPT may be -)
+//   tunas-headless [--bare] [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...
+//                                                                 (SCRIPT may be -, stdin)
 //   tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]   every screen (or those named) on one picture
 //   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N] [--max-rss-mb N]
 //                                                                random input for FRAMES frames, checked each frame
@@ -20,6 +21,7 @@
 #include "headless/soak.h"
 #include "platform/command_line.h"
 #include "platform/file_assets.h"
+#include "platform/folder_storage.h"
 #include "platform/outside_input.h"
 #include "platform/shipped_settings.h"
 #include "runtime/number_text.h"
@@ -29,7 +31,8 @@ namespace {
 constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
-    "usage: tunas-headless [--bare] [--assets DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...\n"
+    "usage: tunas-headless [--bare] [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]...\n"
+    "                      SCRIPT...\n"
     "       tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]\n"
     "       tunas-headless --version\n"
     "       tunas-headless [--bare] [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES\n"
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
             if (arg == "--max-rss-mb") soak->max_rss_mb = *n;
             continue;
         }
-        const bool takes_value = arg == "--assets" || arg == "--config" || arg == "--set" || arg == "--sheet";
+        const bool takes_value = arg == "--assets" || arg == "--data-dir" || arg == "--config" || arg == "--set" || arg == "--sheet";
         if (only_scripts || arg == "-" || arg.empty() || arg[0] != '-') {
             scripts.push_back(arg);
         } else if (arg == "--") {
@@ -114,6 +117,11 @@ int main(int argc, char** argv) {
     if (!sheet.empty()) return tunas::write_png(tunas::contact_sheet(assets, scripts), sheet) ? 0 : 1;
     if (scripts.empty()) return usage("no script named");
 
+    // Nothing is kept unless a folder is named, so scripts stay pure.
+    std::optional<tunas::FolderStorage> storage;
+    if (parsed.value->data_folder)
+        storage.emplace(*parsed.value->data_folder,
+                        [](const std::string& line) { std::cerr << "tunas-headless: " << line << "\n"; });
     tunas::ScenarioResult total;
     for (const std::string& path : scripts) {
         // A script is read whole, with a limit: a folder or an endless device is refused, not run.
@@ -123,7 +131,7 @@ int main(int argc, char** argv) {
             ++total.failed;
             continue;
         }
-        tunas::HeadlessApp app(assets, settings);
+        tunas::HeadlessApp app(assets, settings, storage ? &*storage : nullptr);
         std::istringstream in(*text.value);
         const tunas::ScenarioResult r =
             tunas::run_scenario(app, in, path == "-" ? "stdin" : tunas::printable(path), std::cout);

@@ -416,6 +416,8 @@ class Runner {
     Problem key_release(const Words&) { return app_.key_release(), Problem{}; }
     Problem lose_surfaces(const Words&) { return g().lose_surfaces(), Problem{}; }
     Problem clear_calls(const Words&) { return g().clear_calls(), Problem{}; }
+    // The app hidden (the window minimised, the browser tab left): what it keeps is written now.
+    Problem hide(const Words&) { return g().hide(), Problem{}; }
 
     Problem shot(const Words& w) {
         const Surface* s = &g().frame();
@@ -675,10 +677,10 @@ class Runner {
     int line_ = 0;
     ScenarioResult result_;
 
-    static const std::array<Verb, 27> kVerbs;
+    static const std::array<Verb, 28> kVerbs;
 };
 
-const std::array<Runner::Verb, 27> Runner::kVerbs{{
+const std::array<Runner::Verb, 28> Runner::kVerbs{{
     {"start", 1, 1, true, &Runner::start, "start SCREEN"},
     {"set", 2, 2, true, &Runner::set, "set VAR VALUE"},
     {"seed", 1, 1, true, &Runner::seed, "seed N"},
@@ -704,6 +706,7 @@ const std::array<Runner::Verb, 27> Runner::kVerbs{{
     {"key-release", 0, 0, false, &Runner::key_release, "key-release"},
     {"lose-surfaces", 0, 0, false, &Runner::lose_surfaces, "lose-surfaces"},
     {"clear-calls", 0, 0, false, &Runner::clear_calls, "clear-calls"},
+    {"hide", 0, 0, false, &Runner::hide, "hide"},
     {"shot", 1, 1, false, &Runner::shot, "shot FILE.png"},
     {"shot-layer", 2, 2, false, &Runner::shot, "shot-layer LAYER FILE.png"},
     {"show", 1, 3, false, &Runner::show,

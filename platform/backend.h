@@ -18,10 +18,11 @@
 //             touch both arrive), in screen units (letterbox.h maps window points to them).
 //   audio     where there is a sound device: Mixer::set_output_enabled(true), then Mixer::pull from the
 //             device's own thread; without one the mixer still advances its voices with the frames.
-//   storage   (to come) where the child's work is kept between runs.
+//   storage   a Storage where the child's work is kept between runs (put, get, list and set aside named
+//             files, each put whole or not at all), or none: the app then keeps nothing.
 //
 // And calls, in this order:
-//   1. Game game(Platform{&assets, &ads, &device, settings});
+//   1. Game game(Platform{&assets, &ads, &device, settings, report, storage});
 //   2. seed_for_launch(game)        the `seed` setting: the same questions on every start
 //   3. install_app(game)            every kind, screen and app-wide variable (app/app.h)
 //   4. game.start(kFirstScreen)     the first screen's creation handlers run now
@@ -47,6 +48,10 @@ template <class Assets, class Ads, class Services>
 concept BackendServices = std::derived_from<Assets, AssetSource> && std::derived_from<Ads, AdsSdk> &&
                           std::derived_from<Services, Device> && !std::is_abstract_v<Assets> &&
                           !std::is_abstract_v<Ads> && !std::is_abstract_v<Services>;
+
+// Where a backend keeps the child's work.
+template <class S>
+concept ChildsWorkStore = std::derived_from<S, Storage> && !std::is_abstract_v<S>;
 
 // Where a backend shows the frames (it may choose among several kinds of display as it starts).
 template <class D>

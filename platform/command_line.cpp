@@ -55,7 +55,7 @@ std::string set_once(std::optional<T>& slot, T value, std::string_view name) {
     return {};
 }
 
-constexpr std::array<Option, 8> kOptions{{
+constexpr std::array<Option, 9> kOptions{{
     {"--config", true,
      [](Pending& p, std::string_view v) { return set_once(p.config_path, std::string(v), "--config"); }},
     {"--set", true,
@@ -69,6 +69,11 @@ constexpr std::array<Option, 8> kOptions{{
      [](Pending& p, std::string_view v) -> std::string {
          if (v.empty()) return "--assets needs a folder";
          return set_once(p.options.assets_folder, std::string(v), "--assets");
+     }},
+    {"--data-dir", true,
+     [](Pending& p, std::string_view v) -> std::string {
+         if (v.empty()) return "--data-dir needs a folder";
+         return set_once(p.options.data_folder, std::string(v), "--data-dir");
      }},
     {"--window", true,
      [](Pending& p, std::string_view v) -> std::string {
@@ -210,6 +215,7 @@ std::string usage_text(std::string_view program) {
            "  --set KEY=VALUE    set one setting; overrides the configuration file\n"
            "  --bare             leave out the app's shipped settings (assets/settings.conf)\n"
            "  --assets DIR       take pictures, sounds and fonts from DIR\n"
+           "  --data-dir DIR     keep the child's pictures in DIR\n"
            "  --window WxH+X+Y   open the window W by H pixels, at X, Y when given\n"
            "  --frames N         run N frames (60 a second), then quit\n"
            "  --help             show this help\n"

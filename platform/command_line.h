@@ -1,8 +1,8 @@
 #pragma once
 // The command line of the desktop app (and of any backend that starts from one):
 //
-//   tunas [--bare] [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--window WxH[+X+Y]] [--frames N]
-//         [--help] [--version] [--] [LAUNCH PARAMETER]...
+//   tunas [--bare] [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--data-dir DIR]
+//         [--window WxH[+X+Y]] [--frames N] [--help] [--version] [--] [LAUNCH PARAMETER]...
 //
 // The configuration file holds `key = value` lines; `#` starts a comment line and blank lines are
 // skipped. Values given with --set override the file, and both override the app's shipped settings
@@ -32,6 +32,7 @@ struct WindowPlacement {
 struct LaunchOptions {
     Settings settings;
     std::optional<std::string> assets_folder;
+    std::optional<std::string> data_folder;  // where the child's pictures are kept
     std::optional<WindowPlacement> window;
     std::optional<long> frames;  // run this many frames, then end
     bool help = false;

@@ -43,6 +43,11 @@ namespace {
 
 constexpr int kMaxImageSide = 8192;
 
+// PNGs are written with one filter for every row (each pixel less the one above) at a middling effort:
+// half the time of trying every filter on every row, for files as small on the app's flat-coloured
+// pages. Set once before anything is written, so the threads that write never race on it.
+[[maybe_unused]] const bool kPngSettings = (stbi_write_png_compression_level = 5, stbi_write_force_png_filter = 2, true);
+
 void append_bytes(void* ctx, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(ctx);
     const auto* p = static_cast<const uint8_t*>(data);

@@ -44,6 +44,7 @@
 namespace tunas {
 
 class Game;
+class KeepWorker;
 
 // Starts `work` on a thread of its own; an empty future (not valid()) when no thread is to be had,
 // and the caller does the work itself. Callers ask Game::helper_threads() first.
@@ -100,6 +101,9 @@ public:
     virtual void on_screen_start(Game&) {}
     virtual void on_screen_end(Game&) {}
     virtual void on_ad_notice(Game&, const AdNotice&) {}
+    // The app is being hidden or closed (the window closed, the browser tab hidden): the last moment to
+    // keep what the child made. Frames may not follow.
+    virtual void on_hide(Game&) {}
     // Draws the entity's picture as it stands; kinds that draw more override it.
     virtual void on_draw(Game&, Canvas& canvas);
     // True for a kind that draws opaque over the whole screen: nothing beneath it is drawn.
@@ -245,6 +249,7 @@ struct Platform {
     // Where a line for the person who installed or launched the app goes (a setting refused, say);
     // unset: standard error.
     std::function<void(const std::string& line)> report;
+    Storage* storage = nullptr;  // nullptr: nothing is kept
 };
 
 // Pointer and key state of the current frame.
@@ -371,11 +376,26 @@ public:
     // the "helper_threads" setting, a whole number from 0 to 16, else half the cores up to four; none in
     // a build without threads. With none, the frames do that work as they need it.
     int helper_threads() const;
+    // Keeping the child's work. get() straight from the storage sees every keep() finished so far.
+    Storage& storage() { return *platform_.storage; }
+    // Stores what make() returns under `name` off the frame: on a thread of its own, or with no helper
+    // threads when the backend calls keep_between_frames(). Keeps run one after another in the order
+    // asked for. Recorded as "keep".
+    void keep(std::string name, std::function<std::vector<uint8_t>()> make);
+    // With no helper threads, the keeps waiting are done now; backends call it once a frame is shown.
+    void keep_between_frames();
+    bool keeps_waiting() const { return !keeps_waiting_.empty(); }
+    // Waits for every keep asked for so far.
+    void finish_keeping();
+    // The app is being hidden or closed: every entity's on_hide, then every keep is finished.
+    void hide();
     // For set-up before the app starts, such as the headless runner's launch parameters.
     Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);
     // Says something to the person who installed or launched the app, each line once.
     void report(const std::string& line);
+    // A message with a small picture above its words (where a printed page went, say).
+    void show_message(std::string text, Surface picture);
     bool message_open() const { return !messages_.empty(); }
     // The latest calls since clear_calls; the oldest are forgotten once there are thousands.
     const std::vector<DeviceCall>& calls() const { return calls_; }
@@ -472,6 +492,8 @@ private:
     static constexpr size_t kNoScreen = size_t(-1);
     size_t current_ = kNoScreen;  // an index, so screens can be added at any time
     std::unique_ptr<AppVars> vars_;
+    std::unique_ptr<KeepWorker> keeper_;          // writes what is kept, once there is something
+    std::vector<std::function<void()>> keeps_waiting_;  // with no helper thread, for the step's end
     std::set<const void*> held_;  // declared before the entities, which may let go as they go
     DrawList::Painted painted_;   // since the frame shown
     std::vector<std::unique_ptr<Entity>> entities_;
@@ -500,9 +522,15 @@ private:
     std::map<std::string, CallCounts, std::less<>> call_counts_;
     size_t distinct_calls_ = 0;
     size_t calls_forgotten_ = 0;
-    std::vector<std::string> messages_;
+    struct Message {
+        std::string text;
+        std::optional<Surface> picture;
+        uint64_t id = 0;
+    };
+    std::vector<Message> messages_;
+    uint64_t messages_shown_ = 0;
     Picture message_picture_;  // the first message's box, drawn once
-    std::string message_picture_text_;
+    uint64_t message_picture_id_ = 0;  // the message the box was drawn for
     // The frame, made on a helper thread while the first screen's entities are made (it is fresh
     // memory, some four megabytes that the system hands over page by page), and taken when first used.
     Surface& frame_surface() const;
