@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/adverts.h"
 #include "kit/app_state.h"
 
 namespace tunas {
@@ -35,10 +36,12 @@ struct InterstitialRequest {
         if (g.ads().interstitial_status() == "Ready" && interstitial_loaded != 1) interstitial_loaded = 1;
     }
     // Cleared before the show, so one screen visit shows at most one.
+    // A show the cap holds back leaves the flag as it is: the advert stays ready for a later screen end.
     void show(Game& g) {
-        if (interstitial_loaded != 1) return;
+        if (interstitial_loaded != 1 || !interstitial_allowed(g)) return;
         interstitial_loaded = 0;
         g.ads().show_interstitial();
+        interstitial_shown(g);
     }
     void hear(Game& g, const AdNotice& n, bool asks_again_after_close) {
         if (n.number("id") != kAdNoticeSource) return;
@@ -131,14 +134,27 @@ class NoBanner : public Entity {
     void on_create(Game& g) override { g.ads().remove_banner(); }
 };
 
+// `o_banner_off_play`: screens whose cards, answers or buttons leave no corner free for the banner take
+// it away as they open when `banner_off_play` is on; it comes back where a menu places it again.
+class BannerOffPlay : public Entity {
+  public:
+    void on_create(Game& g) override {
+        if (switch_setting(g, kBannerOffPlaySetting, "it stays on")) g.ads().remove_banner();
+    }
+};
+
 }  // namespace
 
 void register_ad_kinds(Game& g) {
+    // Unreadable values are reported as the app starts, not first when they are used.
+    switch_setting(g, kBannerOffPlaySetting, "it stays on");
+    interstitial_gap(g);
     g.kinds().add<Interstitial>("o_inter");
     g.kinds().add<InterstitialWithBanner>("o_inter1");
     g.kinds().add<BottomBanner>("o_ads");
     g.kinds().add<TopBanner>("o_ads_atas");
     g.kinds().add<NoBanner>("o_no_banner");
+    g.kinds().add<BannerOffPlay>("o_banner_off_play");
 }
 
 }  // namespace tunas

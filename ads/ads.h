@@ -16,6 +16,11 @@ inline constexpr std::string_view kBannerUnitSetting = "banner_ad_unit_id";
 // Ad notices the app listens to carry this "id".
 inline constexpr double kAdNoticeSource = 9817;
 
+// "on" takes the banner away on the screens whose content leaves it no free corner (the cards, the
+// quizzes, the rewards); "off", or no value, leaves it where it was carried. Any other value is
+// reported in one line and it stays on, as the app ships.
+inline constexpr std::string_view kBannerOffPlaySetting = "banner_off_play";
+
 void register_ad_kinds(Game& g);
 
 }  // namespace tunas

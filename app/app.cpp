@@ -31,3 +31,11 @@ void install_app(Game& game) {
 }
 
 }  // namespace tunas
+
+namespace tunas {
+
+void open_advert_link(Game& game, const std::string& address) {
+    open_outside(game, address);
+}
+
+}  // namespace tunas

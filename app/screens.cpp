@@ -6,6 +6,7 @@
 #include "content/categories.h"
 #include "content/songs.h"
 #include "cards/cards.h"
+#include "colouring/layout.h"
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
 #include "kit/layout.h"
@@ -37,9 +38,11 @@ std::vector<Placement> main_menu() {
     for (const Category& c : categories()) buttons.push_back(c.button);
     const auto middle = std::span(buttons).subspan((buttons.size() + 1) / 2);
     std::vector<Placement> p;
-    add(p, row(std::span(buttons).first(buttons.size() - middle.size()), 130, 65, 1215));
-    add(p, row(middle, 355, 180, 1100));
-    add(p, row(activities, 580, 295, 985));
+    // The rows stand close enough that the activities end above the bottom edge's strip, which a
+    // phone's banner takes in the bottom-right corner (up to half the width, 100 units tall).
+    add(p, row(std::span(buttons).first(buttons.size() - middle.size()), 112, 65, 1215));
+    add(p, row(middle, 318, 180, 1100));
+    add(p, row(activities, 520, 295, 985));
     p.push_back(bottom_left("o_close_utama1"));
     p.push_back({"o_aplikasi", {220, 644}});
     // The door stands above the corner, which the banner takes.
@@ -50,16 +53,21 @@ std::vector<Placement> main_menu() {
     return p;
 }
 
-// The parents' page: the maker's other apps on tiles, the share button in the corner.
+// The parents' page: a heading, the maker's other apps on quiet named cards in two rows of six, the
+// share button in the corner; the bottom keeps clear of the banner carried from the main menu.
 std::vector<Placement> more_apps() {
     static constexpr std::string_view apps[] = {"o_sub_1", "o_sub_2", "o_sub_3",  "o_sub_4",
                                                 "o_sub_5", "o_sub_6", "o_sub_7",  "o_sub_8",
                                                 "o_sub_9", "o_sub_10", "o_sub_11", "o_sub_12"};
-    std::vector<Placement> p = grid(apps, {200, 150, 880, 540}, 4);
+    std::vector<Placement> p{{"o_parents_title", {0, 0}}};
+    add(p, grid(apps, {150, 150, 980, 420}, 6));
     p.push_back(top_left("o_close"));
     p.push_back(top_right("o_share"));
     return p;
 }
+
+// The parents' page is calm: a plain soft grey, none of the menus' bright backdrop.
+constexpr Rgba kParentsColour{236, 239, 241, 255};
 
 // An ad entity joins a screen's own entities; it has no picture, so where it stands does not matter.
 std::vector<Placement> with_ads(std::vector<Placement> p, std::string_view kind) {
@@ -100,16 +108,18 @@ std::vector<Placement> song_list() {
     std::vector<std::string_view> buttons;
     for (const Song& s : kSongs) buttons.push_back(s.button);
     // The last row keeps clear of the banner in the bottom-right corner.
-    std::vector<Placement> p = grid(buttons, {150, 40, 1110, 650 - kBannerClearance / 2}, 5);
+    std::vector<Placement> p = grid(buttons, {150, 24, 1110, 720 - 24 - kBannerClearance - 12}, 5);
     p.push_back(top_left("o_close"));
-    p.push_back(bottom_left("o_lagu"));
+    // The song app's link, its name under it, above the corner so the name stays on the screen.
+    p.push_back({"o_lagu", {kMargin + kCornerButton / 2, 720 - kMargin - kCornerButton / 2 - 40}});
     p.push_back({"o_ads", {0, 0}});
     return p;
 }
 
 std::vector<Placement> song_screen(size_t i) {
     std::vector<Placement> p{top_left("o_close_menu1"), {std::string(kSongs[i].entity), {640, 360}},
-                             bottom_left("o_prev"), {"o_ads_atas", {0, 0}}};
+                             bottom_left("o_prev"), {"o_ads_atas", {0, 0}}, {"o_pemutar_lagu", {0, 0}},
+                             {"o_ulang_lagu", {1110, 360}}};
     // The last song has no next: the screen after it is not a song.
     if (i + 1 < kSongs.size()) p.push_back(bottom_right("o_next"));
     return p;
@@ -128,11 +138,16 @@ std::vector<Placement> picture_choice(Game& g) {
 }
 
 // The colouring page: the set-up creates the paper, the outline and the tools; the buttons stand in the
-// column right of the picture, the width button at the end of the pen row.
-std::vector<Placement> colouring_page() {
-    return {{"Controller_Level", {0, 0}}, {"controller_op_setscreen", {0, 0}}, {"HUDbtn_print", {1216, 64}},
-            {"HUDbtn_back", {1216, 192}}, {"HUDbtn_exit", {1216, 320}},        {"HUD_penw", {1192, 630}},
-            {"HUDbtn_undo", {1216, 448}}};
+// column right of the picture (colouring/layout.h), each kind the app has.
+std::vector<Placement> colouring_page(Game& g) {
+    namespace layout = colouring::layout;
+    std::vector<Placement> p{{"Controller_Level", {0, 0}},
+                             {"controller_op_setscreen", {0, 0}},
+                             {"HUDbtn_exit", layout::kExit},
+                             {"Controller_Keep", {0, 0}}};
+    for (const layout::Slot& s : layout::kButtons)
+        if (g.kinds().has(s.kind)) p.push_back({std::string(s.kind), s.centre});
+    return p;
 }
 
 }  // namespace
@@ -140,25 +155,28 @@ std::vector<Placement> colouring_page() {
 void add_screens(Game& g) {
     g.add_screen(screen("rm_mulai", {207, 236, 255, 255}, "start",
                         {{"o_start", {640, 440}},
-                         {"o_iklanlagu", {990, 300}},  // the song advert, whose corner button ends the app
+                         {"o_iklanlagu", {150, 620}},  // the song advert, whose corner button ends the app
                          top_right("o_close_iklanlagu")}));
     g.add_screen(screen("rm_main", kMainColour, "main", main_menu()));
-    g.add_screen(screen("rm_aplikasi", kMainColour, "main", more_apps()));
+    g.add_screen(screen("rm_aplikasi", kParentsColour, "", more_apps()));
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.menu), colour, std::string(c.key),
                       with_ads(two_choices(c.learn_button, c.quiz_button, "o_close_1"), "o_inter1"));
     });
+    // The cards, the answers and the reward's button fill their screens, leaving no corner free for the
+    // banner carried from the menus: with `banner_off_play` on, these screens take it away as they open,
+    // and it comes back where a menu places it again.
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.learn_screen), colour, std::string(c.key),
-                      with_close(c.close_button, learning_screen_entities(c)));
+                      with_ads(with_close(c.close_button, learning_screen_entities(c)), "o_banner_off_play"));
     });
     add_category_screens(g, [](const Category& c, Rgba colour) {
         return screen(std::string(c.quiz_screen), colour, std::string(c.key),
-                      with_close(c.close_button, quiz_screen_entities(c)));
+                      with_ads(with_close(c.close_button, quiz_screen_entities(c)), "o_banner_off_play"));
     });
     for (int i = 1; i <= 5; ++i)
         g.add_screen(screen("rm_hadiah_huruf_" + std::to_string(i), {255, 249, 196, 255}, "reward",
-                            with_ads(reward_screen_entities(i), "o_inter")));
+                            with_ads(with_ads(reward_screen_entities(i), "o_inter"), "o_banner_off_play")));
 
     std::vector<Placement> writing_menu = two_choices("o_sub_tulis_1", "o_sub_tulis_2", "o_close");
     writing_menu.push_back({"o_control_1", {0, 0}});
@@ -177,7 +195,7 @@ void add_screens(Game& g) {
     g.add_screen(screen("lvlMain", {255, 255, 255, 255}, "", {{"Controller_Main", {0, 0}}}));
     g.add_screen(screen("lvlMap", {255, 243, 224, 255}, "colouring", picture_choice(g)));
     // Left unpainted: the paper paints the whole frame, white page and backdrops included.
-    g.add_screen(screen("lvl1", {255, 255, 255, 0}, "", colouring_page()));
+    g.add_screen(screen("lvl1", {255, 255, 255, 0}, "", colouring_page(g)));
 
     // The song list stands just before the songs, so "previous" from the first song returns to it.
     g.add_screen(screen("rm_menu1", {252, 228, 236, 255}, "songs", song_list()));

@@ -4,10 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "headless/headless_app.h"
+#include "kit/art.h"
 #include "runtime/canvas.h"
 
 namespace tunas {
@@ -85,10 +84,11 @@ void BM_CardScreen30RotatedPictures(benchmark::State& state) {
 BENCHMARK(BM_CardScreen30RotatedPictures)->Unit(benchmark::kMicrosecond);
 
 void BM_TextLine(benchmark::State& state) {
-    std::ifstream f("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const auto font = Font::load(std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {}));
+    // The app's own font, as its screens draw their words.
+    HeadlessApp app(default_assets_folder());
+    const Font* font = app.game().font(kLatinFont);
     if (!font) {
-        state.SkipWithError("no font");
+        state.SkipWithError("the app's font did not load");
         return;
     }
     Surface dst(kW, kH, 0xffffffffu);

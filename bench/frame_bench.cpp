@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/full_copy.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "colouring/paper.h"
 #include "headless/headless_app.h"
 #include "runtime/random.h"
 
@@ -18,20 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Median cost of one full-frame copy, in seconds.
-double full_frame_copy_seconds() {
-    std::vector<uint32_t> from(1280 * 720, 0xff336699u), to(1280 * 720);
-    std::vector<double> runs;
-    for (int i = 0; i < 201; ++i) {
-        const auto t0 = Clock::now();
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        runs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    std::nth_element(runs.begin(), runs.begin() + 100, runs.end());
-    return runs[100];
-}
+using tunas::bench::full_frame_copy_seconds;
 
 void FullFrameCopy(benchmark::State& state) {
     std::vector<uint32_t> from(1280 * 720, 0xff336699u), to(1280 * 720);
@@ -318,5 +308,41 @@ void BucketFill(benchmark::State& state) {
         if (f.name == "counter") state.counters["points"] = f.value;
 }
 BENCHMARK(BucketFill)->Name("Bucket/full_page_fill")->Arg(4)->Arg(2);
+
+// The exact fill (mode 4) of a region as large as the page: the page without its outline, so one
+// press fills all of its 1280 x 720 pixels, in two colours by turns. It runs in the frame of the press.
+void BucketExactFill(benchmark::State& state) {
+    tunas::Settings s;
+    s.values = {{"bucket_mode", "4"}};
+    tunas::HeadlessApp app(tunas::default_assets_folder(), s);
+    app.start("rm_main");
+    app.game().go_to_screen("lvlMaster");
+    app.frames(3);
+    app.tap(*app.centre_of("HUD_btnLevel"));
+    app.frames(60);
+    auto* paper = static_cast<tunas::colouring::Paper*>(app.game().first("Paper"));
+    paper->paper().set_outline(app.game(), nullptr);
+    app.tap(*app.centre_of("Bucket"));
+    double total = 0, plain = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.vars().Gpenc = n % 2 ? tunas::colour_number(0, 0, 255) : tunas::colour_number(255, 200, 0);
+        app.press({640, 300});
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        app.frames(1);  // the fill runs in the frame of the press
+        const auto t1 = Clock::now();
+        app.release();
+        app.frames(1);
+        total += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(Clock::now() - t1).count();
+        ++n;
+    }
+    report(state, (total - plain) / double(n));
+    state.counters["frame_ms"] = total / double(n) * 1e3;
+    state.counters["pixels"] = 1280 * 720;
+}
+BENCHMARK(BucketExactFill)->Name("Bucket/exact_full_page_fill")->Iterations(200);
 
 }  // namespace

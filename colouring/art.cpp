@@ -9,6 +9,7 @@
 #include <string>
 
 #include "colouring/book.h"
+#include "colouring/layout.h"
 
 namespace tunas::colouring {
 
@@ -62,16 +63,37 @@ void put(Canvas& c, const Picture& p, int frame, Vec2 at, const DrawOptions& o =
     c.draw_picture(p, frame, at + Vec2{p.origin.x * o.scale_x, p.origin.y * o.scale_y}, o);
 }
 
-Picture tinted_set(Game& g, std::string_view file) {
+// One frame per pen colour, `w` x `h` (0: the file's own size), the file's picture scaled to fit and
+// centred.
+Picture tinted_set(Game& g, std::string_view file, int w = 0, int h = 0) {
     const Picture& src = g.picture(file);
+    w = w ? w : src.width(), h = h ? h : src.height();
+    const double s = std::min(1.0 * w / std::max(src.width(), 1), 1.0 * h / std::max(src.height(), 1));
     Picture out;
     for (uint32_t colour : kPens)
-        out.frames.push_back(render(src.width(), src.height(), [&](Canvas& c) {
+        out.frames.push_back(render(w, h, [&](Canvas& c) {
             DrawOptions o;
             o.tint = from_colour_number(colour);
-            put(c, src, 0, {}, o);
+            o.scale_x = o.scale_y = s;
+            put(c, src, 0, {(w - src.width() * s) / 2, (h - src.height() * s) / 2}, o);
         }));
     return out;
+}
+
+// A pen's frame with clear room below it for the height it rises when chosen.
+Surface below_clear(const Surface& art) {
+    Surface s(art.width(), art.height() + layout::kPenRise);
+    Canvas(s).copy_surface(art);
+    return s;
+}
+
+// A pen's picture as wide as its slot, so that the hit areas of neighbours meet.
+Picture slot_wide(Game& g, std::string_view file) {
+    const Picture& src = g.picture(file);
+    const int w = std::max(int(layout::kPenSlotW), src.width());
+    return Picture::single(below_clear(render(w, src.height(), [&](Canvas& c) {
+        put(c, src, 0, {(w - src.width()) / 2.0, 0});
+    })));
 }
 
 Picture top_left(Game& g, std::string_view file) {
@@ -107,15 +129,22 @@ const Font* font(Game& g) {
 }
 
 const Picture& pens(Game& g) {
-    return made(g, "colouring/book_pens", [&] { return tinted_set(g, "colouring/pen"); });
+    return made(g, "colouring/book_pens", [&] {
+        const Picture& src = g.picture("colouring/pen");
+        Picture p = tinted_set(g, "colouring/pen", std::max(int(layout::kPenSlotW), src.width()), src.height());
+        for (Surface& f : p.frames) f = below_clear(f);
+        return p;
+    });
 }
 
 const Picture& swatches(Game& g) {
-    return made(g, "colouring/book_swatches", [&] { return tinted_set(g, "colouring/swatch"); });
+    return made(g, "colouring/book_swatches", [&] {
+        return tinted_set(g, "colouring/swatch", int(layout::kSwatch), int(layout::kSwatch));
+    });
 }
 
 const Picture& eraser(Game& g) {
-    return made(g, "colouring/book_eraser", [&] { return top_left(g, "colouring/eraser"); });
+    return made(g, "colouring/book_eraser", [&] { return slot_wide(g, "colouring/eraser"); });
 }
 
 const Picture& level_button(Game& g) {
@@ -174,14 +203,16 @@ const Picture& width_button(Game& g) {
 
 namespace {
 
-constexpr int kToolButton = 64;
+constexpr int kToolButton = int(layout::kButton);
 
+// The bucket button's faces: the picture large on a white tile with a soft grey rim.
 Surface tool_face(Game& g, std::string_view file, double opacity, int frame = 0) {
     const Picture& src = g.picture(file);
     return render(kToolButton, kToolButton, [&](Canvas& c) {
-        c.fill_round_rect({1, 1, kToolButton - 2.0, kToolButton - 2.0}, 14, kWhite);
+        c.fill_round_rect({1, 1, kToolButton - 2.0, kToolButton - 2.0}, 18, {154, 154, 154, 255});
+        c.fill_round_rect({4, 4, kToolButton - 8.0, kToolButton - 8.0}, 15, kWhite);
         if (src.frames.empty()) return;
-        const double s = 52.0 / std::max(src.width(), src.height());
+        const double s = (kToolButton - 12.0) / std::max(src.width(), src.height());
         DrawOptions o;
         o.scale_x = o.scale_y = s;
         o.opacity = opacity;
@@ -220,6 +251,53 @@ const Picture& underline(Game& g) {
             }
         }));
     });
+}
+
+namespace {
+
+// `part` of a surface made w x h by averaging every pixel it covers: small, a thin outline stays a soft
+// line instead of breaking into dots.
+Surface shrunk(const Surface& s, int part_w, int part_h, int w, int h) {
+    Surface out(w, h);
+    part_w = std::min(part_w, s.width()), part_h = std::min(part_h, s.height());
+    if (part_w <= 0 || part_h <= 0) return out;
+    for (int y = 0; y < h; ++y) {
+        const int y0 = y * part_h / h, y1 = std::max(y0 + 1, (y + 1) * part_h / h);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * part_w / w, x1 = std::max(x0 + 1, (x + 1) * part_w / w);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int j = y0; j < y1; ++j)
+                for (int i = x0; i < x1; ++i) {
+                    const Pixel p = s.at(i, j);
+                    for (int k = 0; k < 4; ++k) sum[k] += (p >> (8 * k)) & 0xff;
+                }
+            const uint32_t n = uint32_t((x1 - x0) * (y1 - y0));
+            Pixel p = 0;
+            for (int k = 0; k < 4; ++k) p |= ((sum[k] + n / 2) / n) << (8 * k);
+            out.at(x, y) = p;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Picture painted_card(const Picture& outline, const Surface& painting) {
+    const int pw = outline.frames.empty() ? painting.width() : outline.width();
+    const int ph = outline.frames.empty() ? painting.height() : outline.height();
+    // The page as a whole within the card's white, keeping its shape.
+    const double inner_w = kCardW - 18.0, inner_h = kCardH - 20.0;
+    const double scale = std::min(inner_w / std::max(pw, 1), inner_h / std::max(ph, 1));
+    const int w = std::max(1, int(pw * scale)), h = std::max(1, int(ph * scale));
+    const Vec2 at{7 + (inner_w - w) / 2, 7 + (inner_h - h) / 2};
+    return Picture::single(render(kCardW, kCardH,
+                                  [&](Canvas& c) {
+                                      card_back(c);
+                                      c.draw_surface(shrunk(painting, pw, ph, w, h), at);
+                                      if (!outline.frames.empty())
+                                          c.draw_surface(shrunk(outline.frames[0], pw, ph, w, h), at);
+                                  }),
+                           kCardOrigin);
 }
 
 }  // namespace tunas::colouring::art

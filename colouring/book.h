@@ -28,17 +28,32 @@ inline constexpr std::array<uint32_t, 24> kPens = {
     colour_number(247, 218, 174), colour_number(186, 131, 49),  colour_number(106, 80, 21),
     colour_number(240, 240, 240), colour_number(153, 153, 153), colour_number(50, 42, 41)};
 
+// The book's small answers, soft and short; a stroke makes none.
+inline constexpr const char* kPickSound = "colouring_pick";    // a crayon or the eraser chosen
+inline constexpr const char* kFillSound = "colouring_fill";    // a fill
+inline constexpr const char* kUndoSound = "colouring_undo";    // a step taken back
+inline constexpr const char* kPrintSound = "colouring_print";  // the page goes to print
+
 inline constexpr uint32_t kStartColour = colour_number(43, 42, 41);  // no pen carries it
 
-// Image files named by launch parameters come from outside: at most this large, this many pixels a side.
-inline constexpr size_t kMaxImageFileBytes = 8u << 20;
-inline constexpr int kMaxImageSide = 4096;
+// Image files named by launch parameters come from outside: they are read as every such picture is
+// (runtime/outside_picture.h: at most 8 MB, 4096 pixels a side, 4 million pixels, 12 MiB of pixel
+// data), off the frame's thread. Whether one is still on its way to the page.
+bool launch_pictures_on_their_way(Game& g);
+
+// The fill bucket's modes, chosen by the "bucket_mode" setting or "mde=N": 0 is no bucket, 2 the grid
+// fill after a pre-scan, 1 and 3 grid fills of the picture as it is, 4 the exact fill of the whole
+// region under the press. Any other number is refused.
+inline constexpr int kExactFill = 4;
+inline constexpr int kBucketModes[] = {0, 1, 2, 3, kExactFill};
+bool is_bucket_mode(int64_t mode);
 
 // A configuration value. A missing key reads as 0 and as the empty text; so does, as a number, a text
-// that is not one.
+// that is not one, plainly written (read_decimal; whole() takes no fraction).
 struct ConfigValue {
     std::optional<std::string> text;
     double number() const;
+    int64_t whole() const;
     std::string str() const { return text.value_or(""); }
 };
 
@@ -91,6 +106,9 @@ class Tiles {
     std::vector<uint8_t> used_;
 };
 
+// The pen (or the eraser) whose colour is nearest `colour` becomes the chosen one, already raised: the
+// page shows which crayon draws, from its first frame and whenever the pens come back.
+void raise_pen_of(Game& g, uint32_t colour);
 // Every width button shows its number afresh.
 void show_width_number(Game& g);
 // The picture a paged button at place `baseno` shows on page `page`: 0..15.
@@ -116,6 +134,9 @@ const Picture& width_button(Game& g);   // frame 1 is drawn
 const Picture& bucket_button(Game& g);  // frame 0 while scanning, 1 ready; origin top-left
 const Picture& pen_button(Game& g);     // the bucket button in bucket mode
 const Picture& underline(Game& g);      // the strip under a printed page; origin top-left
+// A picture's card showing a painting of the page's size under its outline (page()); as level_button's
+// origin. It reads only what it is given, so it may be made on another thread.
+Picture painted_card(const Picture& outline, const Surface& painting);
 const Font* font(Game& g);
 }  // namespace art
 

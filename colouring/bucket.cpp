@@ -1,4 +1,4 @@
-// The fill bucket: the button with its pre-scan of the displayed page, the swatches, and the grid fill.
+// The fill bucket: the button with its pre-scan of the picture, the swatches, and the grid fills.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -7,6 +7,8 @@
 #include "colouring/paper.h"
 
 namespace tunas::colouring {
+
+void show_bucket_as_ready(Game& g);
 
 namespace {
 
@@ -19,20 +21,6 @@ constexpr Rgba kProgressTint{255, 160, 64, 255};
 bool greyish(uint32_t c) {
     const Rgba k = from_colour_number(c);
     return std::abs(int(k.b) - int(k.r)) < 15 && std::abs(int(k.b) - int(k.g)) < 15;
-}
-
-// The colour of a pixel of the last frame shown, addressed in window pixels.
-uint32_t displayed_pixel(Game& g, double wx, double wy) {
-    const Surface& f = g.frame();
-    const double ww = g.device().window_width(), wh = g.device().window_height();
-    if (f.empty() || !(ww > 0) || !(wh > 0)) return 0;
-    const double x = std::floor(wx * f.width() / ww), y = std::floor(wy * f.height() / wh);
-    if (!(x >= 0 && y >= 0 && x < f.width() && y < f.height())) return 0;
-    return colour_number(f.colour_at(int(x), int(y)));
-}
-
-bool shown_and_under(const Entity& e, Vec2 p) {
-    return e.visible && e.covers(p);
 }
 
 }  // namespace
@@ -83,23 +71,17 @@ namespace {
 constexpr int kPacedPointLimit = 35000;  // mode 3
 constexpr int kPointsPerRun = 100;       // mode 3
 
-bool on_bucket_control(Game& g, Vec2 p) {
-    for (const char* kind : {"Bucket", "Bucket_Colors", "HUDbtn_undo"})
-        for (Entity* e : g.all(kind))
-            if (shown_and_under(*e, p)) return true;
-    return false;
-}
-
 }  // namespace
 
 void Paper::on_press_anywhere(Game& g) {
     paper_.restore(g);
     AppState& s = state(g);
     if (s.Gbucket != 1 || s.Gcanplay != 1) return;
-    // A tap on the bucket button, a swatch or undo is meant for the button, not the picture beneath it.
+    // A tap on the bucket button, a swatch or any button is meant for it, not the picture beneath it.
     const Vec2 p = g.input().pointer;
-    if (on_bucket_control(g, p)) return;
+    if (on_a_control(g, p)) return;
     s.Gcanplay = 0;
+    if (s.Gconfig_bucket != kExactFill) g.play_sound(kFillSound);
     switch (s.Gconfig_bucket) {
         case 1:
             set_timer(4, 1);
@@ -108,9 +90,15 @@ void Paper::on_press_anywhere(Game& g) {
             set_timer(5, 1);
             break;
         case 3:
-            seed(g, p, displayed_pixel(g, p.x, p.y));
+            seed(g, p, paper_.picture_at(int(std::floor(p.x)), int(std::floor(p.y))));
             set_timer(6, 1);
             for (Entity* b : g.all("Bucket")) b->set_timer(9, kFrameRate / 10);
+            break;
+        case kExactFill:
+            // The whole region at once, as the press lands; one action to take back.
+            paper_.history().begin(true);
+            if (paper_.flood(g, p, from_colour_number(s.Gpenc))) g.play_sound(kFillSound);
+            finish(g, false);
             break;
         default:
             break;
@@ -132,8 +120,8 @@ void Paper::on_timer(Game& g, int t) {
         });
         finish(g, false);
     } else if (t == 4) {
-        seed(g, p, paper_.colour_at(g, int(std::floor(p.x)), int(std::floor(p.y))));
-        spread(g, kPointLimit, [&](int x, int y) { return paper_.colour_at(g, x, y) == old_c; });
+        seed(g, p, paper_.picture_at(int(std::floor(p.x)), int(std::floor(p.y))));
+        spread(g, kPointLimit, [&](int x, int y) { return paper_.picture_at(x, y) == old_c; });
         finish(g, true);
     } else if (t == 6) {
         // A hundred points a frame, painted as they are reached: what was just filled counts as fillable.
@@ -143,7 +131,7 @@ void Paper::on_timer(Game& g, int t) {
         spread(
             g, limit,
             [&](int x, int y) {
-                const uint32_t c = paper_.colour_at(g, x, y);
+                const uint32_t c = paper_.picture_at(x, y);
                 return c == old_c || c == new_c;
             },
             true);
@@ -220,6 +208,10 @@ void Paper::finish(Game& g, bool leave_bucket) {
     if (!leave_bucket) return;
     s.Gbucket = 0;
     ITEMS_visible(g, 1);
+    // Back to the pens in every way: swatches away, the button showing the bucket again.
+    TOOLS_show(g, "BUCKET", 0);
+    show_bucket_as_ready(g);
+    raise_pen_of(g, s.Gpenc);
 }
 
 // ---- The bucket button and the swatches
@@ -248,8 +240,9 @@ class BucketButton : public Entity {
         }
         perc = 0;
         frame = 0;
-        // Modes 1 and 3 read the page as it is when they fill: nothing to scan, so the button is ready.
-        if (s.Gconfig_bucket == 1 || s.Gconfig_bucket == 3) {
+        // Modes 1, 3 and the exact fill read the picture as it is when they fill: nothing to scan, so the
+        // button is ready.
+        if (s.Gconfig_bucket == 1 || s.Gconfig_bucket == 3 || s.Gconfig_bucket == kExactFill) {
             perc = 100;
             frame = 1;
             if (Paper* paper = find_paper(g)) paper->prepare_grid(g);
@@ -257,10 +250,12 @@ class BucketButton : public Entity {
         mx = pos.x + picture->width() / 2.0;
         my = pos.y + 25;
     }
-    // One grid column a frame: reading back displayed pixels is slow.
+    // One grid column a frame, its progress shown. It reads the picture itself (paint and outline), never
+    // a control drawn over it, and a lost layer cannot spoil it.
     void on_timer(Game& g, int t) override {
         if (t == 9) canabort = 1;
         if (t != 0) return;
+        if (launch_pictures_on_their_way(g)) return set_timer(0, 1);  // the scan reads the picture
         AppState& s = state(g);
         Paper* paper = find_paper(g);
         s.GOP_rw = g.device().window_width() / g.screen().width;
@@ -270,9 +265,7 @@ class BucketButton : public Entity {
         int x = ri;
         for (; x <= ri + 1; x += gap)
             for (int y = rj; y <= s.Gborder_D + gap; y += gap)
-                if (paper)
-                    paper->store(x, y, gap,
-                                 displayed_pixel(g, std::floor(x * s.GOP_rw), std::floor(y * s.GOP_rh)));
+                if (paper) paper->store(x, y, gap, paper->paper().picture_at(x, y));
         ri = x;
         perc = int(std::floor(100.0 * ri / (s.Gborder_R + gap)));
         if (perc >= 100) frame = 1;
@@ -301,6 +294,7 @@ class BucketButton : public Entity {
             s.Gbucket = 0;
             TOOLS_show(g, "PEN", 1);
             TOOLS_show(g, "BUCKET", 0);
+            raise_pen_of(g, s.Gpenc);
         }
     }
     void on_enter(Game& g) override {

@@ -1,8 +1,16 @@
 // The picture choice: picture buttons laid out by the paged or the random chooser, and the page arrows.
+#include <algorithm>
+#include <cstdio>
+#include <future>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "colouring/book.h"
 #include "colouring/colouring.h"
+#include "colouring/keep.h"
+#include "runtime/number_text.h"
 
 namespace tunas::colouring {
 
@@ -21,6 +29,17 @@ class PictureButton : public Entity {
     int baseno = 0;
 
     void on_create(Game& g) override { picture = &art::level_button(g); }
+    // The kept paintings of every button are read on helper threads at once, and each is taken before its
+    // button is first drawn.
+    void on_screen_start(Game& g) override { start_all(g); }
+    void on_frame(Game& g) override {
+        start_all(g);
+        if (making_.valid()) take(g, making_.get());
+    }
+    void on_screen_end(Game& g) override {
+        if (making_.valid()) making_.wait();
+        if (!card_.empty()) g.forget_picture(card_);
+    }
     void on_tap(Game& g) override {
         for (Entity* e : g.all("HUD_btnLevel")) e->scale_x = e->scale_y = 1;
         scale_x = scale_y = 0.975;
@@ -35,14 +54,65 @@ class PictureButton : public Entity {
         for (Entity* e : g.all("HUD_btnLevel")) e->scale_x = e->scale_y = 1;
     }
     void on_draw(Game& g, Canvas& c) override {
+        const DrawOptions look{scale_x, scale_y, 0, {255, 255, 255, 255}, 1};
+        if (!card_.empty() && spdrin == shown_) return c.draw_picture(g.picture(card_), 0, pos, look);
         const Picture& thumbs = art::thumbnails(g);
         if (spdrin < 0 || spdrin >= thumbs.frame_count()) return;
-        c.draw_picture(thumbs, spdrin, pos, {scale_x, scale_y, 0, {255, 255, 255, 255}, 1});
+        c.draw_picture(thumbs, spdrin, pos, look);
     }
     void list_fields(EntityFields& f) const override {
         f.push_back({"spdrin", double(spdrin)});
         f.push_back({"baseno", double(baseno)});
+        f.push_back({"painted", card_.empty() ? 0.0 : 1.0});
     }
+
+  private:
+    struct Made {
+        bool unusable = false;
+        std::optional<Picture> card;
+    };
+    static void start_all(Game& g) {
+        for (Entity* e : g.all("HUD_btnLevel")) {
+            auto* b = static_cast<PictureButton*>(e);
+            if (b->spdrin != b->shown_) b->start(g);
+        }
+    }
+    // A picture coloured before shows its painting under the outline, so a child finds the one she was
+    // colouring; one never painted (or started again) shows its plain card.
+    void start(Game& g) {
+        if (making_.valid()) making_.wait();
+        shown_ = spdrin;
+        if (!card_.empty()) g.forget_picture(std::exchange(card_, {}));
+        g.finish_keeping();  // a painting saved as its page was left is read as it now is
+        auto bytes = kept_bytes(g, spdrin);
+        if (!bytes) return;
+        const Picture* outline = &art::page(g, spdrin);
+        auto make = [bytes = std::move(*bytes), outline] {
+            Made m;
+            const auto painting = decode_kept(bytes);
+            m.unusable = !painting;
+            if (painting && any_paint(*painting)) m.card = art::painted_card(*outline, *painting);
+            return m;
+        };
+        if (g.helper_threads() > 0) making_ = on_helper_thread(make);
+        if (!making_.valid()) take(g, make());
+    }
+    void take(Game& g, Made m) {
+        if (m.unusable) set_aside_painting(g, shown_);
+        if (!m.card) return;
+        char name[40];
+        std::snprintf(name, sizeof name, "colouring/painted_card_%llu", static_cast<unsigned long long>(id()));
+        card_ = name;
+        g.define_picture(card_, std::move(*m.card));
+    }
+    static bool any_paint(const Surface& s) {
+        const Pixel* p = s.data();
+        return std::any_of(p, p + size_t(s.width()) * size_t(s.height()), [](Pixel px) { return px >> 24; });
+    }
+
+    std::future<Made> making_;
+    int shown_ = -2;
+    std::string card_;
 };
 
 PictureButton* make_button(Game& g, Vec2 at) {
@@ -90,14 +160,15 @@ class RandomChooser : public Entity {
                     p->spdrin = k;
             }
     }
-    // "mde=N" in the first launch parameter sets the bucket mode; a value that is not a whole number is
-    // ignored.
+    // "mde=N" in the first launch parameter sets the bucket mode; anything but a bucket mode is ignored.
     void on_screen_start(Game& g) override {
-        const auto mode = launch_parameter(g, 1, "mde=");
-        if (!mode) return;
-        const double v = ConfigValue{*mode}.number();
-        if ((*mode == "0" || v != 0) && v == std::floor(v) && std::fabs(v) <= 1e6)
-            state(g).Gconfig_bucket = int(v);
+        const auto text = launch_parameter(g, 1, "mde=");
+        if (!text) return;
+        const auto mode = read_whole(*text, 0, 1'000'000);
+        if (mode && is_bucket_mode(*mode))
+            state(g).Gconfig_bucket = int(*mode);
+        else
+            g.report("mde=: no such fill bucket, so the bucket stays as it was");
     }
 };
 

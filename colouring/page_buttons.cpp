@@ -1,23 +1,20 @@
 // The outline over the paint, and the page's print, back and exit buttons.
 #include "colouring/book.h"
+#include "colouring/layout.h"
 #include "colouring/paper.h"
 #include "kit/art.h"
 #include "runtime/image_file.h"
+#include "runtime/outside_picture.h"
 
 namespace tunas::colouring {
 
 namespace {
 
 constexpr const char* kLaunchPicture = "colouring/launch_picture";
+// Hidden from the print preview until the print is over; the back and print buttons go out of sight, the
+// pens are hidden, and undo stands aside by itself.
+constexpr std::string_view kPreviewHidden[] = {"HUD_penw", "HUDbtn_clear", "Bucket", "Bucket_Colors"};
 constexpr const char* kLaunchBackdrop = "colouring/launch_backdrop";
-
-// An image named by a launch parameter, within the limits for outside files; nothing when it cannot be
-// read or decoded.
-std::optional<Surface> load_named_image(Game& g, const std::string& name) {
-    auto bytes = g.device().read_named_file(name, kMaxImageFileBytes);
-    if (!bytes) return std::nullopt;
-    return decode_image(*bytes, kMaxImageSide);
-}
 
 // What the page shows while a named picture cannot be shown: a plain sheet with a soft frame.
 Picture placeholder(Game& g) {
@@ -32,6 +29,9 @@ Picture placeholder(Game& g) {
 class Outline : public Entity {
   public:
     bool has_picture = true;
+    // The pictures named by the launch parameters, read off the frame's thread; the placeholder shows
+    // meanwhile.
+    OutsidePicture named_picture, named_backdrop;
 
     void on_create(Game& g) override {
         pos = {0, 0};
@@ -44,18 +44,30 @@ class Outline : public Entity {
         if (auto file = launch_parameter(g, 1, "i=")) {
             g.define_picture(kLaunchPicture, placeholder(g));
             g.set_backdrop_picture(1, kLaunchPicture);
-            if (auto image = load_named_image(g, *file))
-                g.define_picture(kLaunchPicture, Picture::single(*image));
+            named_picture = OutsidePicture(g, *file);
             has_picture = false;
             lay_on_paper(g);
         }
-        if (auto file = launch_parameter(g, 2, "p=")) {
-            if (auto image = load_named_image(g, *file)) {
+        if (auto file = launch_parameter(g, 2, "p=")) named_backdrop = OutsidePicture(g, *file);
+        on_frame(g);
+    }
+    // A picture that arrives is laid on the paper at once (the paper composes its backdrops then).
+    void on_frame(Game& g) override {
+        bool arrived = false;
+        if (named_picture.ready())
+            if (auto image = named_picture.take(g)) {
+                g.define_picture(kLaunchPicture, Picture::single(*image));
+                arrived = true;
+            }
+        if (named_backdrop.ready())
+            if (auto image = named_backdrop.take(g)) {
                 g.define_picture(kLaunchBackdrop, Picture::single(*image));
                 g.set_backdrop_picture(0, kLaunchBackdrop);
+                arrived = true;
             }
-        }
+        if (arrived) lay_on_paper(g);
     }
+    bool pictures_on_their_way() const { return named_picture.pending() || named_backdrop.pending(); }
     void on_key_press(Game& g, int code) override {
         if (state(g).Glog != 1 || (code != 'S' && code != key::space)) return;
         visible = !visible;
@@ -80,6 +92,7 @@ class PrintButton : public Entity {
 
     void on_create(Game& g) override {
         picture = &ui_picture(g, "print");
+        layout::fit(*this);
         mode = 0;
         home = pos;
         layer = 3;
@@ -90,7 +103,10 @@ class PrintButton : public Entity {
     void on_release_over(Game& g) override {
         if (!visible || mode != 1) return;
         mode = 0;
-        if (state(g).GOP_html5 == 1) preview(g);
+        if (state(g).GOP_html5 == 1) {
+            g.play_sound(kPrintSound);
+            preview(g);
+        }
     }
     void on_release_anywhere(Game&) override {
         if (mode == 1) mode = 0;
@@ -112,9 +128,12 @@ class PrintButton : public Entity {
     void list_fields(EntityFields& f) const override { f.push_back({"mode", double(mode)}); }
 
   private:
-    // A second of the page as it will print: no pens, the strip at the bottom, the buttons out of sight.
+    // A second of the page as it will print: no pens, the strip at the bottom, the buttons out of sight,
+    // every other control hidden.
     void preview(Game& g) {
         TOOLS_show(g, "PEN", 0);
+        for (std::string_view kind : kPreviewHidden)
+            for (Entity* e : g.all(kind)) e->visible = false;
         g.create("HUD_logo_underline", {0, 628});
         const double away = g.screen().height + 500;
         for (Entity* back : g.all("HUDbtn_back")) {
@@ -133,9 +152,10 @@ class BackButton : public Entity {
 
     void on_create(Game& g) override {
         picture = &ui_picture(g, "back");
+        layout::fit(*this);
         home = pos;
         layer = 3;
-        if (OP_config(g, "parameter_mode").number() == 0) return;
+        if (OP_config(g, "parameter_mode").whole() == 0) return;
         url = OP_config(g, "parameter_back_button").str();
         if (url.empty()) g.destroy(*this);
     }
@@ -149,6 +169,7 @@ class ExitButton : public Entity {
   public:
     void on_create(Game& g) override {
         picture = &ui_picture(g, "exit");
+        layout::fit(*this);
         layer = 3;
         if (state(g).GOP_android != 1) g.destroy(*this);
     }
@@ -182,11 +203,19 @@ void PRINT_back(Game& g) {
         AppState& s = state(g);
         s.GOP_printing = 0;
         ITEMS_visible(g, 1);
+        for (std::string_view kind : {"HUD_penw", "HUDbtn_clear"})
+            for (Entity* e : g.all(kind)) e->visible = true;
+        raise_pen_of(g, s.Gpenc);
         s.Gobw = s.Gobh = 0;
         g.destroy_all("HUD_logo_underline");
         for (Entity* b : g.all("HUDbtn_back")) b->pos = static_cast<BackButton*>(b)->home;
         print->pos.y = print->home.y;
     }
+}
+
+bool launch_pictures_on_their_way(Game& g) {
+    const auto* outline = dynamic_cast<const Outline*>(g.first("DrawFull"));
+    return outline && outline->pictures_on_their_way();
 }
 
 void register_page_button_kinds(Game& g) {

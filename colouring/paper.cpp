@@ -8,6 +8,7 @@
 #include <string>
 
 #include "colouring/colouring.h"
+#include "colouring/layout.h"
 
 namespace tunas::colouring {
 
@@ -71,22 +72,26 @@ void PaperLayer::set_outline(Game& g, const Surface* outline) {
         outline_tiles_.reset(outline_->width(), outline_->height(), kOutlineTile);
         outline_tiles_.mark_content(*outline_);
     }
+    // The outline's cover over the page, for the exact fill.
+    outline_alpha_.clear();
+    outline_edge_.clear();
+    if (outline_) {
+        const int w = keep_.width(), h = keep_.height();
+        outline_alpha_.assign(size_t(w) * size_t(h), 0);
+        for (int y = 0; y < std::min(h, outline_->height()); ++y)
+            for (int x = 0; x < std::min(w, outline_->width()); ++x)
+                if (const uint32_t a = outline_->at(x, y) >> 24) {
+                    const size_t i = size_t(y) * size_t(w) + size_t(x);
+                    outline_alpha_[i] = uint8_t(a);
+                    outline_edge_.push_back(uint32_t(i));
+                }
+    }
     compose(g);
-}
-
-uint32_t PaperLayer::colour_at(Game& g, int x, int y) const {
-    if (x < 0 || y < 0 || x >= keep_.width() || y >= keep_.height()) return 0;
-    const Surface& shown = g.has_surface(state(g).Gpap) ? keep_ : base_;
-    const Pixel paint = shown.at(x, y);
-    if (paint >> 24 == 255) return colour_number(unpremultiply(paint));
-    Surface one(1, 1, base_.at(x, y));
-    Canvas(one).draw_surface(Surface(1, 1, paint), {0, 0});
-    return colour_number(unpremultiply(one.at(0, 0)));
 }
 
 void PaperLayer::draw(Game& g, Canvas& c) {
     if (g.backdrop_pictures() != backdrops_) compose(g);
-    c.copy_surface(g.has_surface(state(g).Gpap) ? view_ : base_);
+    c.copy_surface(view_);
 }
 
 Surface* PaperLayer::layer(Game& g) const {
@@ -94,7 +99,7 @@ Surface* PaperLayer::layer(Game& g) const {
 }
 
 bool PaperLayer::restore(Game& g) {
-    if (layer(g)) return false;
+    if (g.has_surface(state(g).Gpap)) return false;
     state(g).Gpap = g.create_surface(keep_.width(), keep_.height());
     if (Surface* s = layer(g); s && s->width() == keep_.width() && s->height() == keep_.height())
         std::memcpy(s->data(), keep_.data(), size_t(keep_.width()) * size_t(keep_.height()) * sizeof(Pixel));
@@ -104,9 +109,12 @@ bool PaperLayer::restore(Game& g) {
 template <class Draw, class Touches>
 void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
     const PixelRect where = pixels_of(bounds, keep_);
+    restore(g);  // paint never falls into a lost layer: it is made again from the copy first
     Surface* s = g.paint_on(state(g).Gpap, where);
-    if (!s) return;  // a lost layer takes no paint until a press brings it back
+    if (!s) return;
     history_.before_change(keep_, bounds, touches);
+    ++changes_;
+    changed_ = unite(changed_, where);
     // The same shape into each copy costs only its own pixels, where copying its bounding box would cost
     // the whole page for a long slanted stroke.
     Canvas on_layer(*s), on_keep(keep_), on_view(view_);
@@ -137,6 +145,8 @@ void PaperLayer::paint(Game& g, Rect bounds, Draw draw, Touches touches) {
 bool PaperLayer::undo(Game& g) {
     const std::optional<Rect> back = history_.undo(keep_, layer(g));
     if (!back) return false;
+    ++changes_;
+    changed_ = unite(changed_, pixels_of(*back, keep_));
     // The view there as compose() makes it: the page beneath, the paint, the outline.
     Canvas c(view_);
     const Vec2 at{back->x, back->y};
@@ -144,6 +154,28 @@ bool PaperLayer::undo(Game& g) {
     c.draw_surface_part(keep_, *back, at);
     if (outline_) c.draw_surface_part(*outline_, *back, at);
     return true;
+}
+
+void PaperLayer::lay_painting(Game& g, const Surface& painting) {
+    if (painting.width() != keep_.width() || painting.height() != keep_.height()) return;
+    keep_ = painting;
+    if (Surface* s = layer(g); s && s->width() == keep_.width() && s->height() == keep_.height())
+        *s = keep_;
+    history_.forget();
+    changed_ = {0, 0, keep_.width(), keep_.height()};
+    compose(g);
+}
+
+void PaperLayer::clear(Game& g) {
+    if (!layer(g)) return;
+    history_.begin(true);
+    history_.before_change(keep_, {0, 0, double(keep_.width()), double(keep_.height())},
+                           [](const Rect&) { return true; });
+    keep_.fill(0);
+    layer(g)->fill(0);
+    ++changes_;
+    changed_ = {0, 0, keep_.width(), keep_.height()};
+    compose(g);
 }
 
 void PaperLayer::disc(Game& g, Vec2 centre, double radius, Rgba colour) {
@@ -233,9 +265,7 @@ void PaperLayer::grid_discs(Game& g, const GridHits& hits, Rgba colour) {
             i = k + 1;
         }
     }
-    Tiles touched;
-    touched.reset(w, h, kOutlineTile);
-    std::vector<std::array<int, 3>> runs;  // y, first, past
+    std::vector<Run> runs;
     for (int y = y0; y < y1; ++y) {
         const uint8_t* row = &mask[size_t(y - y0) * size_t(mw)];
         for (int i = 0; i < mw;) {
@@ -248,12 +278,24 @@ void PaperLayer::grid_discs(Game& g, const GridHits& hits, Rgba colour) {
             const void* zero = std::memchr(row + i, 0, size_t(mw - i));
             const int e = zero ? int(static_cast<const uint8_t*>(zero) - row) : mw;
             runs.push_back({y, x0 + i, x0 + e});
-            touched.mark({double(x0 + i), double(y), double(e - i), 1});
             i = e;
         }
     }
+    paint_runs(g, runs, colour);
+}
+
+void PaperLayer::paint_runs(Game& g, const std::vector<Run>& runs, Rgba colour) {
+    if (runs.empty()) return;
+    Tiles touched;
+    touched.reset(keep_.width(), keep_.height(), kOutlineTile);
+    int x0 = keep_.width(), y0 = keep_.height(), x1 = 0, y1 = 0;
+    for (const Run& r : runs) {
+        touched.mark({double(r.first), double(r.y), double(r.past - r.first), 1});
+        x0 = std::min(x0, r.first), x1 = std::max(x1, r.past);
+        y0 = std::min(y0, r.y), y1 = std::max(y1, r.y + 1);
+    }
     const Pixel px = premultiply(colour);
-    const Rect bounds{double(x0), double(y0), double(mw), double(y1 - y0)};
+    const Rect bounds{double(x0), double(y0), double(x1 - x0), double(y1 - y0)};
     paint(
         g, bounds,
         [&](Canvas& c) {
@@ -284,24 +326,46 @@ void Paper::on_create(Game& g) {
 void Paper::on_draw(Game& g, Canvas& c) {
     const FrameInput& in = g.input();
     const AppState& s = state(g);
+    paper_.restore(g);  // a lost layer comes back at once, with everything painted on it
+    const bool on_control = on_a_control(g, in.pointer);
+    const double w = s.Gpenw;
+    const Rgba colour = from_colour_number(s.Gpenc);
+    // A release ends the stroke at its own point, also when the last move arrives in the same frame.
+    if (in.released && !in.pressed && stroking_ && s.Gbucket == 0 && distance(ox_oy, in.pointer) > 0.5 * w)
+        stroke_to(g, in.pointer, w, colour);
     if (in.pressed || in.released) pos = ox_oy = in.pointer;
-    if (in.pressed && s.Gbucket == 0) paper_.history().begin(!on_a_control(g, in.pointer));
+    if (in.released || !in.held) stroking_ = false;
+    if (in.pressed && s.Gbucket == 0) {
+        paper_.history().begin(!on_control);
+        stroking_ = false;
+    }
     if (in.held && s.Gbucket == 0) {
-        if (paper_.history().silent() && !on_a_control(g, in.pointer)) paper_.history().reached_page();
-        const double w = s.Gpenw;
-        const Rgba colour = from_colour_number(s.Gpenc);
-        if (distance(ox_oy, in.pointer) > 0.5 * w) {
-            // End discs a little narrower than the line, so joints stay round without bulging.
-            paper_.disc(g, ox_oy, 0.45 * w, colour);
-            paper_.segment(g, ox_oy, in.pointer, w, colour);
-            paper_.disc(g, in.pointer, 0.45 * w, colour);
-            pos = in.pointer;
+        // A press on a pen or a button is meant for it: the stroke begins only where it reaches the paper.
+        if (!stroking_ && on_control) {
+            pos = ox_oy = in.pointer;
         } else {
-            paper_.disc(g, ox_oy, 0.5 * w, colour);
+            if (!stroking_) {
+                paper_.history().reached_page();
+                pos = ox_oy = in.pointer;
+                stroking_ = true;
+            }
+            if (distance(ox_oy, in.pointer) > 0.5 * w)
+                stroke_to(g, in.pointer, w, colour);
+            else
+                paper_.disc(g, ox_oy, 0.5 * w, colour);
         }
     }
     ox_oy = pos;
     paper_.draw(g, c);
+}
+
+// One segment from the brush point to `to`, with end discs a little narrower than the line, so joints
+// stay round without bulging; the brush point moves there.
+void Paper::stroke_to(Game& g, Vec2 to, double w, Rgba colour) {
+    paper_.disc(g, ox_oy, 0.45 * w, colour);
+    paper_.segment(g, ox_oy, to, w, colour);
+    paper_.disc(g, to, 0.45 * w, colour);
+    pos = to;
 }
 
 void Paper::on_wheel(Game& g, int direction) {
@@ -332,18 +396,20 @@ class PageSetUp : public Entity {
         AppState& s = state(g);
         g.create("Paper", pos);
         g.create("DrawFull", {0, 0});
-        const double pw = art::pens(g).width();
         for (int i = 0; i < s.Gpensno; ++i)
-            if (Entity* pen = g.create("Pen", {20 + i * pw, 570})) pen->frame = i;
-        // Beside the pens rather than among them: the eraser is as tall as a pen.
-        g.create("Eraser", {20 + s.Gpensno * pw + 10, 570});
-        if (s.Gconfig_bucket != 0 && s.Gfgap >= 1) {
-            g.create("Bucket", {40, 500});
-            const Picture& sw = art::swatches(g);
-            const double w = sw.width(), h = sw.height();
+            if (Entity* pen = g.create("Pen", layout::pen_home(i))) pen->frame = i;
+        // The eraser takes the slot after the last pen.
+        g.create("Eraser", layout::pen_home(s.Gpensno));
+        // The crayon nearest the drawing colour stands raised from the first frame.
+        raise_pen_of(g, s.Gpenc);
+        // The grid fills need a spacing; the exact fill has no grid.
+        if (s.Gconfig_bucket != 0 && (s.Gfgap >= 1 || s.Gconfig_bucket == kExactFill)) {
+            g.create("Bucket", layout::kBucket);
+            const double x0 = layout::kSwatchLeft, y0 = layout::kSwatchTop, dx = layout::kSwatchPitch;
             for (int i = 0; i < s.Gpensno / 2; ++i) {
-                if (Entity* e = g.create("Bucket_Colors", {50 + i * w, 600})) e->frame = 2 * i;
-                if (Entity* e = g.create("Bucket_Colors", {50 + i * w, 600 + h})) e->frame = 2 * i + 1;
+                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0})) e->frame = 2 * i;
+                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0 + layout::kSwatch}))
+                    e->frame = 2 * i + 1;
             }
             TOOLS_show(g, "BUCKET", 0);
         }

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "colouring/book.h"
@@ -25,15 +26,20 @@ class PaperLayer {
     // Re-creates a lost layer from the keep copy; true when it had been lost.
     bool restore(Game& g);
     Surface* layer(Game& g) const;
-    // Draws the page: the view, or without a layer the page as it lies beneath it.
+    // Draws the page: the paper beneath, the paint and the outline over it (kept apart from the layer, so
+    // a lost layer never shows).
     void draw(Game& g, Canvas& c);
     // The outline that lies over the paint (nullptr: none); it must outlive the page.
     void set_outline(Game& g, const Surface* outline);
 
     void disc(Game& g, Vec2 centre, double radius, Rgba colour);
     void segment(Game& g, Vec2 a, Vec2 b, double width, Rgba colour);
-    // The colour a point of the paper shows beneath the outline: the paint, else the white page or backdrop.
-    uint32_t colour_at(Game& g, int x, int y) const;
+    // The colour the picture shows at a point: the paint with the outline over it, never a control
+    // drawn over the page; 0 (black) outside it.
+    uint32_t picture_at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= view_.width() || y >= view_.height()) return 0;
+        return view_.at(x, y) & 0xffffffu;
+    }
     // The points a fill reached on its grid, each to get a disc of radius `gap`.
     struct GridHits {
         std::vector<uint8_t> hit;  // cols x rows, row after row
@@ -42,8 +48,27 @@ class PaperLayer {
         void add(int i, int j);
     };
     void grid_discs(Game& g, const GridHits& hits, Rgba colour);
+    // The exact fill: every pixel of the region under `seed`, however large, and under the soft edge of
+    // the outline around it up to the line's middle, so no pale rim stays beside a line. A seed on a
+    // line fills nothing. False when nothing was painted.
+    bool flood(Game& g, Vec2 seed, Rgba colour);
+    struct Run {
+        int y, first, past;
+    };
 
     PaperHistory& history() { return history_; }
+    // ---- Keeping the painting across leaving the page
+    // Counts every change of the painting (paint, undo, clear), so a keeper sees when to save.
+    uint64_t changes() const { return changes_; }
+    // Everything painted, premultiplied, the page's size; clear where nothing is.
+    const Surface& painting() const { return keep_; }
+    // Where the painting changed since last asked (empty: nowhere), so a copy of it can be brought up to
+    // date in that part alone.
+    PixelRect take_changed() { return std::exchange(changed_, {}); }
+    // Lays a kept painting of the page's size on the paper as it opens; undo starts afresh.
+    void lay_painting(Game& g, const Surface& painting);
+    // Clears the painting to blank paper, as one action that undo takes back.
+    void clear(Game& g);
     // Takes back the last action in the layer, its copy and the view; false when there is none.
     bool undo(Game& g);
 
@@ -53,6 +78,9 @@ class PaperLayer {
     void paint(Game& g, Rect bounds, Draw draw, Touches touches);
 
     void compose(Game& g);
+    void paint_runs(Game& g, const std::vector<Run>& runs, Rgba colour);
+    // Carries a flood's mask (fill_mask_) on under the outline's soft edge, adding the pixels to `runs`.
+    void under_soft_edge(std::vector<Run>& runs);
 
     Surface keep_;
     Surface base_;  // white and the backdrop pictures
@@ -60,9 +88,14 @@ class PaperLayer {
     Game* holder_ = nullptr;
     const Surface* outline_ = nullptr;
     Tiles outline_tiles_;
+    std::vector<uint8_t> outline_alpha_;  // the outline's cover of every pixel of the page, if any
+    std::vector<uint32_t> outline_edge_;  // the pixels it covers at all
+    std::vector<uint8_t> fill_mask_;
     std::array<std::string, 2> backdrops_{{"\x01", "\x01"}};  // those base_ was made from
     Rgba white_{255, 255, 255, 255};
     PaperHistory history_;
+    uint64_t changes_ = 0;
+    PixelRect changed_;
 };
 
 class Paper : public Entity {
@@ -101,7 +134,9 @@ class Paper : public Entity {
     void spread(Game& g, int limit, const std::function<bool(int, int)>& passes,
                 bool paint_as_reached = false);
     void finish(Game& g, bool leave_bucket);
+    void stroke_to(Game& g, Vec2 to, double w, Rgba colour);
     Vec2 ox_oy;
+    bool stroking_ = false;  // the press reached the paper and paints
     PaperLayer paper_;
 };
 

@@ -1,19 +1,27 @@
 // The book's entry: start-up controllers, the configuration lookup, launch parameters and window fitting.
-#include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "colouring/book.h"
 #include "colouring/colouring.h"
+#include "runtime/number_text.h"
 
 namespace tunas::colouring {
 
+namespace {
+constexpr int64_t kLargestSetting = 1'000'000;
+}
+
 double ConfigValue::number() const {
-    if (!text || text->empty()) return 0;
-    char* end = nullptr;
-    const double v = std::strtod(text->c_str(), &end);
-    if (end != text->c_str() + text->size() || !std::isfinite(v)) return 0;
-    return v;
+    return text ? read_decimal(*text, -1e15, 1e15).value_or(0) : 0;
+}
+
+int64_t ConfigValue::whole() const {
+    return text ? read_whole(*text, -kLargestSetting, kLargestSetting).value_or(0) : 0;
+}
+
+bool is_bucket_mode(int64_t mode) {
+    return std::find(std::begin(kBucketModes), std::end(kBucketModes), mode) != std::end(kBucketModes);
 }
 
 ConfigValue OP_config(Game& g, std::string_view key) {
@@ -21,7 +29,7 @@ ConfigValue OP_config(Game& g, std::string_view key) {
         g.record_call("print_request");
         // The request reaches the platform's printer only where the configuration asks for printing
         // ("printPage" set to a number other than 0); by default nothing is printed.
-        if (ConfigValue{g.settings().get("printPage")}.number() != 0) g.device().print_page();
+        if (ConfigValue{g.settings().get("printPage")}.whole() != 0) g.device().print_page();
         return {};
     }
     return {g.settings().get(std::string(key))};
@@ -99,8 +107,17 @@ namespace {
 
 // Whole numbers from the configuration; anything else reads as 0.
 int whole_setting(Game& g, std::string_view key) {
-    const double v = OP_config(g, key).number();
-    return v == std::floor(v) && std::fabs(v) <= 1e6 ? int(v) : 0;
+    return int(OP_config(g, key).whole());
+}
+
+// A bucket mode the page has, else none, said in one line.
+int bucket_mode_setting(Game& g) {
+    const auto text = OP_config(g, "bucket_mode").text;
+    if (!text) return 0;
+    const auto mode = read_whole(*text, 0, kLargestSetting);
+    if (mode && is_bucket_mode(*mode)) return int(*mode);
+    g.report("bucket_mode: no such fill bucket, so the page has none");
+    return 0;
 }
 
 // A grid spacing the fill loops can advance by; anything else (0, negative, not a number, a fraction,
@@ -124,7 +141,7 @@ class ControllerMaster : public Entity {
         s.Gborder_R = g.screen().width - 40;
         s.Gborder_U = 10;
         s.Gborder_D = 620;
-        s.Gconfig_bucket = whole_setting(g, "bucket_mode");
+        s.Gconfig_bucket = bucket_mode_setting(g);
         s.Gconfig_parameter = whole_setting(g, "parameter_mode");
         if (s.GOP_CC == 1)
             g.go_to_screen("lvlMain");

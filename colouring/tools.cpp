@@ -1,8 +1,11 @@
 // Pens, the eraser and the width button, and the operations that show and hide the page's tools.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "colouring/book.h"
+#include "colouring/layout.h"
 
 namespace tunas::colouring {
 
@@ -22,7 +25,7 @@ class Pen : public Entity {
         // Each pen starts somewhere below its place and slides up into it.
         pos.y += 100 + 10 * g.random().range(0, 20);
         hover = {home.x, home.y - 20};
-        chosen = {home.x, home.y - 50};
+        chosen = {home.x, home.y - layout::kPenRise};
     }
     // A pen comes to rest up to one step short of its target, on the line toward it.
     void on_frame(Game&) override {
@@ -41,7 +44,9 @@ class Pen : public Entity {
         target = chosen;
         state(g).Gpenc = paint_colour(g);
         state(g).Gbucket = 0;
+        g.play_sound(kPickSound);
     }
+    uint32_t colour(Game& g) { return paint_colour(g); }
     void list_fields(EntityFields& f) const override {
         f.push_back({"bsel", double(bsel)});
         f.push_back({"sx", home.x});
@@ -72,6 +77,7 @@ class WidthButton : public Entity {
     void on_create(Game& g) override {
         picture = &art::width_button(g);
         layer = 3;
+        layout::fit(*this);
         fval = 1;
     }
     // 14, 26, 42, 10, 14, ... from the start; values reached with the wheel join the cycle.
@@ -89,7 +95,9 @@ class WidthButton : public Entity {
     }
     void on_draw(Game& g, Canvas& c) override {
         const AppState& s = state(g);
-        c.draw_picture(*picture, 1, pos);
+        DrawOptions o;
+        o.scale_x = scale_x, o.scale_y = scale_y;
+        c.draw_picture(*picture, 1, pos, o);
         c.fill_disc(pos, 0.5 * s.Gpenw, from_colour_number(s.Gpenc));
         if (fval <= 0.15) return;
         if (const Font* f = art::font(g)) {
@@ -123,6 +131,21 @@ void pens_home(Game& g, bool only_unchosen) {
     }
 }
 
+void raise_pen_of(Game& g, uint32_t colour) {
+    const Rgba want = from_colour_number(colour);
+    auto far = [&](Pen* p) {
+        const Rgba c = from_colour_number(p->colour(g));
+        return std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b);
+    };
+    Pen* best = nullptr;
+    for (Entity* e : all_pens(g))
+        if (auto* p = static_cast<Pen*>(e); !best || far(p) < far(best)) best = p;
+    if (!best) return;
+    pens_home(g, false);
+    best->bsel = 1;
+    best->pos = best->target = best->chosen;
+}
+
 void show_width_number(Game& g) {
     for (Entity* e : g.all("HUD_penw")) static_cast<WidthButton*>(e)->fval = 1;
 }
@@ -140,6 +163,8 @@ void ITEMS_visible(Game& g, int flag) {
     if (flag != 0 && flag != 1) return;
     set_visible(g, "HUDbtn_back", flag == 1);
     set_visible(g, "HUDbtn_print", flag == 1);
+    set_visible(g, "HUDbtn_exit", flag == 1);
+    set_visible(g, "HUD_penw", flag == 1);
     for (Entity* e : all_pens(g)) e->visible = flag == 1;
     set_visible(g, "Bucket", flag == 1);
     if (flag == 1) return;

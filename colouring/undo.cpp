@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colouring/layout.h"
 #include "colouring/paper.h"
 #include "kit/art.h"
 
@@ -179,11 +180,13 @@ class UndoButton : public Entity {
   public:
     void on_create(Game& g) override {
         picture = &ui_picture(g, "undo");
+        layout::fit(*this);
         layer = 3;
     }
     void on_tap(Game&) override { armed_ = visible; }
     void on_release_over(Game& g) override {
-        if (Paper* paper = find_paper(g); paper && armed_ && visible) paper->paper().undo(g);
+        if (Paper* paper = find_paper(g); paper && armed_ && visible && paper->paper().undo(g))
+            g.play_sound(kUndoSound);
     }
     void on_release_anywhere(Game&) override { armed_ = false; }
     void on_frame(Game& g) override {

@@ -46,6 +46,11 @@ void DemoAds::close() {
     raise("interstitial_closed");
 }
 
+void DemoAds::click_through() {
+    if (covering_) close();
+    clicked_ = true;
+}
+
 bool DemoAds::on_close_button(Vec2 p) {
     return distance(p, kCloseButton) <= kCloseRadius;
 }

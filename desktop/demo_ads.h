@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/canvas.h"
@@ -27,6 +28,12 @@ class DemoAds : public AdsSdk {
     void close();
     // Whether a point in screen units lies on the card's close button.
     static bool on_close_button(Vec2 p);
+    // The advert's own link, as a real advert has: a press on the banner, or on the card away from its
+    // close button (which closes the card too), asks for it once. The app opens it, behind the adult
+    // check when that is on.
+    static constexpr const char* kAdvertiserPage = "https://example.com/iklan-percontohan";
+    void click_through();
+    bool take_click_through() { return std::exchange(clicked_, false); }
     // The banner's place while one is shown, with the display scaled onto an area of w x h pixels (the
     // window stands in for a phone's display).
     std::optional<Rect> banner_on(double w, double h) const;
@@ -54,6 +61,7 @@ class DemoAds : public AdsSdk {
     std::optional<int> loading_;  // frames until the interstitial on its way arrives
     bool loaded_ = false;
     bool covering_ = false;
+    bool clicked_ = false;
     std::optional<Vec2> banner_;  // top-left corner on the display
     std::vector<AdNotice> notices_;
     Surface card_, strip_;

@@ -45,6 +45,8 @@ bool DemoAdsView::take(const SDL_Event& e) {
             swallowing_ = true;
             if (DemoAds::on_close_button(window_to_screen({double(x), double(y)}, ww, wh, dw, dh)))
                 ads_.close();
+            else
+                ads_.click_through();
         }
         // The back key closes an advert, as on a phone.
         if (e.type == SDL_KEYDOWN &&
@@ -54,6 +56,7 @@ bool DemoAdsView::take(const SDL_Event& e) {
     }
     if (is_press(e) && on_banner(x * dw / std::max(ww, 1), y * dh / std::max(wh, 1))) {
         swallowing_ = true;
+        ads_.click_through();
         return true;
     }
     return false;

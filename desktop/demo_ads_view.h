@@ -17,7 +17,8 @@ class DemoAdsView {
     DemoAdsView& operator=(const DemoAdsView&) = delete;
 
     // True when the event was the advert's: every press and key while the card covers the app (a press
-    // on its close button closes it), the rest of that press, and presses on the banner strip.
+    // on its close button closes it, one elsewhere on it is the advert's own link), the rest of that
+    // press, and presses on the banner strip (its link too).
     bool take(const SDL_Event& e);
     // Draws over the frame just drawn, before it is shown.
     void draw(const Font* font);

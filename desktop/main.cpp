@@ -21,18 +21,22 @@
 #include "desktop/demo_ads.h"
 #include "desktop/demo_ads_view.h"
 #include "desktop/fullscreen.h"
+#include "desktop/polite_stop.h"
 #include "desktop/sdl_device.h"
 #include "desktop/window_display.h"
 #include "desktop/window_icon.h"
 #include "kit/art.h"
 #include "platform/command_line.h"
+#include "platform/backend.h"
 #include "platform/file_assets.h"
+#include "platform/folder_storage.h"
 #include "platform/frame_output.h"
 #include "platform/frame_pacer.h"
 #include "platform/launch_seed.h"
 #include "platform/letterbox.h"
 #include "platform/outside_input.h"
 #include "platform/pointer.h"
+#include "platform/shipped_settings.h"
 #include "runtime/runtime.h"
 
 namespace tunas::desktop {
@@ -144,6 +148,8 @@ class Frontend {
     InputSnapshot take_input() { return input_.take(); }
     // Whether the window lost what it showed since the last call.
     bool take_redraw() { return std::exchange(redraw_, false); }
+    // The window was minimised or the app sent to the background since last asked.
+    bool take_hidden() { return std::exchange(hidden_, false); }
 
   private:
     Vec2 from_window(double x, double y) const;
@@ -160,6 +166,7 @@ class Frontend {
     PointerArbiter pointer_{input_};
     FullScreen fullscreen_;
     bool redraw_ = true;
+    bool hidden_ = false;
 };
 
 Vec2 Frontend::from_window(double x, double y) const {
@@ -180,6 +187,10 @@ bool Frontend::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             return false;
+        // A phone sends the app to the background with no promise of bringing it back.
+        case SDL_APP_WILLENTERBACKGROUND:
+            hidden_ = true;
+            break;
         case SDL_WINDOWEVENT:
             handle_window(e.window);
             break;
@@ -243,6 +254,9 @@ void Frontend::handle_window(const SDL_WindowEvent& w) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             pointer_.focus_lost();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            hidden_ = true;
             break;
         default:
             break;
@@ -313,26 +327,42 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
     display.show_again();
     once_shown();
     FramePacer pacer(now_us());
-    while (running) {
+    while (running && !stop_asked()) {
         for (SDL_Event e; running && SDL_PollEvent(&e);)
             if (e.type == SDL_QUIT || !ads.view || !ads.view->take(e)) running = frontend.handle(e);
+        // An advert's own link leads out of the app: the app opens it, behind the adult check.
+        if (ads.demo && ads.demo->take_click_through()) open_advert_link(game, DemoAds::kAdvertiserPage);
         if (frontend.take_redraw() || ads.view) output.lost();
+        if (frontend.take_hidden()) game.hide();
         const int due = running ? pacer.due(now_us()) : 0;
         for (int i = 0; i < due && running; ++i)
             if (!ads.covering()) step();
         output.show(game.frame());
+        game.keep_between_frames();
         device.reap_openers();
-        if (!running) break;
+        if (!running || stop_asked()) break;
         const auto ms = Uint32((pacer.until_next(now_us()) + 999) / 1000);
         if (ms > 0) SDL_Delay(ms);
     }
 }
+
+// The desktop's services, held to the backend contract (platform/backend.h).
+static_assert(BackendServices<FolderAssets, DemoAds, SdlDevice> && BackendServices<FolderAssets, NullAds, SdlDevice>);
+static_assert(FrameDisplay<WindowDisplay>);
+static_assert(ChildsWorkStore<FolderStorage>);
 
 int run(const LaunchOptions& options, const char* argv0) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!driver_asked_for() && !display_named()) return no_display();
+    install_polite_stop();
+    // Name every file the app could not use, so whoever installed it knows which one is at fault.
+    FolderAssets assets(
+        options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),
+        [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
+    const Settings settings = settings_for_launch(
+        options, assets, [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
     SdlSession sdl;
     if (!sdl.ok) {
         std::fprintf(stderr, "tunas: cannot start SDL: %s\n", SDL_GetError());
@@ -344,9 +374,8 @@ int run(const LaunchOptions& options, const char* argv0) {
         SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     // The demonstration adverts draw through SDL's renderer.
-    const PresentChoice choice = options.settings.get("ads") == "demo"
-                                     ? PresentChoice::renderer
-                                     : present_choice(options.settings.get("present"));
+    const PresentChoice choice = settings.get("ads") == "demo" ? PresentChoice::renderer
+                                                                : present_choice(settings.get("present"));
     const auto display = window ? WindowDisplay::open(window.get(), choice) : nullptr;
     if (!display) {
         std::fprintf(stderr, "tunas: cannot open a window: %s\n", SDL_GetError());
@@ -355,13 +384,17 @@ int run(const LaunchOptions& options, const char* argv0) {
     Frontend frontend(window.get(), *display);
     FrameOutput output(*display);
 
-    // Name every file the app could not use, so whoever installed it knows which one is at fault.
-    FolderAssets assets(
-        options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),
-        [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
     SdlDevice device(window.get());
-    Adverts ads(options.settings, device, window.get(), display->renderer());
-    Game game(Platform{&assets, ads.sdk, &device, options.settings});
+    Adverts ads(settings, device, window.get(), display->renderer());
+    // The child's pictures, in the user's data folder unless another is named; --bare keeps nothing
+    // unless a folder is named, as the app was first written.
+    std::optional<FolderStorage> storage;
+    if (const std::string data = options.data_folder.value_or(options.bare ? "" : default_data_folder());
+        !data.empty())
+        storage.emplace(data);
+    Game game(Platform{&assets, ads.sdk, &device, settings,
+                       [](const std::string& line) { std::fprintf(stderr, "tunas: %s\n", line.c_str()); },
+                       storage ? &*storage : nullptr});
     if (const std::string note = seed_for_launch(game); !note.empty())
         std::fprintf(stderr, "tunas: %s\n", note.c_str());
     device.attach(game);
@@ -376,6 +409,7 @@ int run(const LaunchOptions& options, const char* argv0) {
         audio.open();
         set_window_icon(window.get());
     });
+    game.hide();  // the window closed or the app ended: what the child made is kept before it goes
     return 0;
 }
 
@@ -393,6 +427,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.value->help) {
         std::fputs(tunas::usage_text("tunas").c_str(), stdout);
+        return 0;
+    }
+    if (parsed.value->version) {
+        std::fputs(tunas::version_text("tunas").c_str(), stdout);
         return 0;
     }
     std::error_code ec;

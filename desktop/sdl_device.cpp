@@ -1,7 +1,11 @@
 #include "desktop/sdl_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <utility>
 
 #include "platform/named_files.h"
 
@@ -20,6 +24,29 @@ bool usable_coordinate(double v) {
 void SdlDevice::share_text(const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) != 0) SDL_Log("clipboard unavailable: %s", SDL_GetError());
     if (game_) game_->show_message(kCopiedNote);
+}
+
+void SdlDevice::print_page() {
+    if (!game_ || printing_.valid()) return;  // one print at a time
+    printed_page_ = std::make_shared<const Surface>(game_->frame());
+    printing_ = on_helper_thread([page = printed_page_] { return print_or_save(encode_png(*page)); });
+    if (!printing_.valid()) {
+        std::promise<PrintOutcome> now;
+        now.set_value(print_or_save(encode_png(*printed_page_)));
+        printing_ = now.get_future();
+    }
+}
+
+void SdlDevice::reap_openers() {
+    opener_.reap();
+    if (!printing_.valid() || printing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const PrintOutcome outcome = printing_.get();
+    const auto page = std::exchange(printed_page_, nullptr);
+    if (!game_) return;
+    if (outcome.printed || outcome.saved.empty()) return game_->show_message(outcome.words());
+    // Where it went, in words and with the page itself above them.
+    SDL_Log("no printer: the page is saved as %s", outcome.saved.c_str());
+    game_->show_message(outcome.words(), *page);
 }
 
 OsType SdlDevice::os() const {

@@ -15,7 +15,12 @@ namespace tunas {
 
 class HeadlessApp {
   public:
-    explicit HeadlessApp(const std::string& assets_folder, Settings settings = {});
+    // `storage` keeps the pictures (it must outlive the app); nullptr keeps nothing.
+    explicit HeadlessApp(const std::string& assets_folder, Settings settings = {}, Storage* storage = nullptr);
+    // Ends as the window closing does: the page keeps what was painted.
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     Game& game() { return *game_; }
     FakeAds& ads() { return ads_; }
@@ -23,6 +28,11 @@ class HeadlessApp {
     AppState& vars() { return game_->vars<AppState>(); }
     // Every asset file refused so far (listed but missing, damaged, a folder), one line each.
     const std::vector<std::string>& asset_problems() const { return asset_problems_; }
+    // Every line the app had for the person who launched it (a setting refused, say), and the asset
+    // problems, in order.
+    const std::vector<std::string>& reports() const { return reports_; }
+    // From now on, every such line of every app in this process goes to standard error, each once.
+    static void report_on_stderr(std::string program);
 
     // Opens a screen at once, as if the app had started on it.
     void start(std::string_view screen);
@@ -45,12 +55,18 @@ class HeadlessApp {
     std::optional<Vec2> centre_of(std::string_view kind, size_t n = 0) const;
     bool tap(std::string_view kind);
 
+    // The banner's rectangle in screen units, the screen fitted into the display as on a phone (the
+    // banner may reach into the bars beside it); nothing while no banner stands.
+    std::optional<Rect> banner_on_screen() const;
+
     bool started() const { return started_; }
     Vec2 pointer() const { return pointer_; }
     bool pointer_down() const { return down_; }
 
   private:
-    std::vector<std::string> asset_problems_;
+    void report(const std::string& line);
+
+    std::vector<std::string> asset_problems_, reports_;
     FolderAssets assets_;
     FakeAds ads_;
     FakeDevice device_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "runtime/number_text.h"
 
 namespace tunas {
 
@@ -43,35 +44,13 @@ std::optional<Words> split(const std::string& line) {
     return words;
 }
 
-// Numbers are written plainly: an optional minus, digits, and for reals an optional fraction. No hex,
-// exponents, "inf" or trailing text, so a typo fails instead of meaning something else.
-bool plain_number(std::string_view s, bool fraction) {
-    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
-    const size_t digits = i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-    if (i == digits) return false;
-    if (fraction && i < s.size() && s[i] == '.') {
-        const size_t after = ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-        if (i == after) return false;
-    }
-    return i == s.size();
-}
-
+// Numbers are written plainly (read_whole, read_decimal), so a typo fails instead of meaning something else.
 std::optional<double> real(std::string_view s, double lo = -1e9, double hi = 1e9) {
-    if (!plain_number(s, true)) return std::nullopt;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
-    return v;
+    return read_decimal(s, lo, hi);
 }
 
 std::optional<int64_t> whole(std::string_view s, int64_t lo, int64_t hi) {
-    if (!plain_number(s, false)) return std::nullopt;
-    int64_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
-    return v;
+    return read_whole(s, lo, hi);
 }
 
 std::optional<bool> yes_no(const std::string& s) {
@@ -437,6 +416,8 @@ class Runner {
     Problem key_release(const Words&) { return app_.key_release(), Problem{}; }
     Problem lose_surfaces(const Words&) { return g().lose_surfaces(), Problem{}; }
     Problem clear_calls(const Words&) { return g().clear_calls(), Problem{}; }
+    // The app hidden (the window minimised, the browser tab left): what it keeps is written now.
+    Problem hide(const Words&) { return g().hide(), Problem{}; }
 
     Problem shot(const Words& w) {
         const Surface* s = &g().frame();
@@ -496,7 +477,33 @@ class Runner {
                 say("text \"" + t.text + "\" at " + brief(t.pos.x) + " " + brief(t.pos.y));
             return {};
         }
+        if (what == "banner" && w.size() == 2) return show_banner(), Problem{};
+        if (what == "entities" && w.size() == 2) return show_entities(), Problem{};
         return "usage: " + std::string(find("show")->usage);
+    }
+
+    // The banner's rectangle in screen units, edges left, top, right, bottom.
+    void show_banner() {
+        const auto b = app_.banner_on_screen();
+        say(b ? "banner " + brief(b->x) + " " + brief(b->y) + " " + brief(b->x + b->w) + " " +
+                    brief(b->y + b->h)
+              : "banner none");
+    }
+
+    // Every entity on the screen in drawing order, KIND#N as the other steps name it, with its drawn
+    // bounds ("-" for none) and whether a press on its picture reaches it ("taps") or not ("-").
+    void show_entities() {
+        std::map<std::string, int, std::less<>> seen;
+        for (const Entity* e : g().entities()) {
+            const int n = ++seen[e->kind()];
+            std::string text = e->kind() + "#" + std::to_string(n);
+            if (const auto b = e->drawn_bounds())
+                text += " " + brief(b->x) + " " + brief(b->y) + " " + brief(b->x + b->w) + " " +
+                        brief(b->y + b->h);
+            else
+                text += " - - - -";
+            say(text + (g().kinds().takes_presses(e->kind()) ? " taps" : " -"));
+        }
     }
 
     // ---- Expectations
@@ -670,10 +677,10 @@ class Runner {
     int line_ = 0;
     ScenarioResult result_;
 
-    static const std::array<Verb, 27> kVerbs;
+    static const std::array<Verb, 28> kVerbs;
 };
 
-const std::array<Runner::Verb, 27> Runner::kVerbs{{
+const std::array<Runner::Verb, 28> Runner::kVerbs{{
     {"start", 1, 1, true, &Runner::start, "start SCREEN"},
     {"set", 2, 2, true, &Runner::set, "set VAR VALUE"},
     {"seed", 1, 1, true, &Runner::seed, "seed N"},
@@ -699,10 +706,11 @@ const std::array<Runner::Verb, 27> Runner::kVerbs{{
     {"key-release", 0, 0, false, &Runner::key_release, "key-release"},
     {"lose-surfaces", 0, 0, false, &Runner::lose_surfaces, "lose-surfaces"},
     {"clear-calls", 0, 0, false, &Runner::clear_calls, "clear-calls"},
+    {"hide", 0, 0, false, &Runner::hide, "hide"},
     {"shot", 1, 1, false, &Runner::shot, "shot FILE.png"},
     {"shot-layer", 2, 2, false, &Runner::shot, "shot-layer LAYER FILE.png"},
     {"show", 1, 3, false, &Runner::show,
-     "show var NAME | entity KIND[#N] [FIELD] | count KIND | calls | voices | texts"},
+     "show var NAME | entity KIND[#N] [FIELD] | count KIND | calls | voices | texts | banner | entities"},
 }};
 
 const std::array<Runner::Expectation, 14> Runner::kExpectations{{

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/variable_ranges.h"
 #include "headless/headless_app.h"
 
 namespace tunas {
@@ -40,31 +41,6 @@ constexpr size_t kMaxEntities = 3000;
 constexpr double kFrameBudgetMs = 1000.0 / 60;
 constexpr int kStretchFrames = 240;
 constexpr int kRecentGestures = 12;
-
-// App-wide variables and the values they may hold; a variable the app does not have yet is skipped.
-struct VarRange {
-    std::string_view name;
-    double lowest, highest;
-};
-constexpr VarRange kVarRanges[] = {
-    {"pilihform", 0, 9},
-    {"hal", 1, 9},
-    {"width", 6, 6},
-    {"waktu", -1, 60},
-    {"jawabbenar", 0, 100000},
-    {"colour", 0, 0xffffff},
-    {"Gpenw", 10, 50},
-    {"Gpenwb", 14, 14},
-    {"Gpenc", 0, 0xffffff},
-    {"Gbucket", 0, 1},
-    {"Gcanplay", 0, 1},
-    {"Gtgpage", -7, 7},
-    {"Gpensno", 24, 24},
-    {"Glog", 0, 0},
-    {"GOP_printing", 0, 1},
-    {"Gtgdraw", 0, 15},
-    {"Geraser_color", 0xffffff, 0xffffff},
-};
 
 double thread_ms() {
     timespec t{};
@@ -109,6 +85,7 @@ class Soak {
     Random walk_;
     std::unique_ptr<HeadlessApp> app_;
     std::set<std::string, std::less<>> catalogue_;
+    const std::vector<VariableRange> ranges_ = variable_ranges();
     std::map<std::string, int64_t, std::less<>> frames_on_;
     int64_t frame_ = 0;
     int64_t max_rss_ = 0, peak_rss_ = 0;
@@ -266,7 +243,8 @@ std::string Soak::check() {
     Game& g = game();
     if (!catalogue_.count(g.screen_name()))
         return "the screen '" + g.screen_name() + "' is not in the catalogue";
-    for (const VarRange& r : kVarRanges)
+    // A variable the app does not have (yet) is skipped.
+    for (const VariableRange& r : ranges_)
         if (const auto v = g.app_vars().get(r.name); v && (*v < r.lowest || *v > r.highest))
             return std::string(r.name) + " is " + std::to_string(*v) + ", outside " +
                    std::to_string(r.lowest) + " to " + std::to_string(r.highest);

@@ -12,7 +12,7 @@ namespace tunas {
 namespace {
 
 enum class Icon { cross, play, house, arrow_right, arrow_left, power, pencil, note, brush, book, ear, back,
-                  label };
+                  replay, label };
 
 struct Art {
     std::string_view name;
@@ -33,6 +33,7 @@ constexpr Art kArt[] = {
     {"exit", 120, {156, 39, 176, 255}, Icon::power},
     {"next", 120, {33, 150, 243, 255}, Icon::arrow_right},
     {"prev", 120, {33, 150, 243, 255}, Icon::arrow_left},
+    {"replay", 120, {0, 150, 136, 255}, Icon::replay},
     {"learn", 260, {3, 169, 244, 255}, Icon::book},
     {"quiz", 260, {255, 193, 7, 255}, Icon::ear},
     {"o_tulis", 200, {0, 150, 136, 255}, Icon::pencil},
@@ -124,6 +125,18 @@ void draw_icon(Game& g, Canvas& c, const Art& a, double s) {
             c.fill_disc({m.x + 0.6 * u, m.y + 2.2 * u}, 1.2 * u, kWhite);
             c.fill_disc({m.x + 0.2 * u, m.y + 2.6 * u}, 0.7 * u, kWhite);
             break;
+        case Icon::replay: {
+            // A ring, open at the top right, with an arrow head where it opens: round and back again.
+            c.fill_disc(m, 2.8 * u, kWhite);
+            c.fill_disc(m, 1.7 * u, a.colour);
+            const Vec2 gap[] = {m, {m.x + 0.2 * u, m.y - 3.2 * u}, {m.x + 3.2 * u, m.y - 3.2 * u},
+                                {m.x + 3.2 * u, m.y - 0.6 * u}};
+            c.fill_polygon(gap, a.colour);
+            const Vec2 head[] = {{m.x - 0.4 * u, m.y - 3.6 * u}, {m.x + 1.9 * u, m.y - 2.25 * u},
+                                 {m.x - 0.4 * u, m.y - 0.9 * u}};
+            c.fill_polygon(head, kWhite);
+            break;
+        }
         case Icon::label:
             if (const Font* f = g.font(a.font)) {
                 TextStyle st;

@@ -1,11 +1,15 @@
 #include "kit/navigation.h"
 
+#include "kit/adverts.h"
 #include "kit/app_state.h"
 
 namespace tunas {
 
 void show_interstitial(Game& g) {
-    if (g.ads().interstitial_status() == "Ready") g.ads().show_interstitial();
+    if (!interstitial_allowed(g)) return;
+    if (g.ads().interstitial_status() != "Ready") return;
+    g.ads().show_interstitial();
+    interstitial_shown(g);
 }
 
 void run_steps(Game& g, std::span<const NavStep> steps) {

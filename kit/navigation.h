@@ -8,7 +8,8 @@
 
 namespace tunas {
 
-// Shows a full-screen advert when one is ready; never loads one and never waits.
+// Shows a full-screen advert when one is ready and the cap lets one through (kit/adverts.h); never
+// loads one and never waits.
 void show_interstitial(Game& g);
 
 void run_steps(Game& g, std::span<const NavStep> steps);

@@ -1,7 +1,8 @@
 #include "platform/command_line.h"
 
 #include <array>
-#include <charconv>
+
+#include "runtime/number_text.h"
 
 namespace tunas {
 
@@ -20,11 +21,8 @@ std::string_view trim(std::string_view s) {
 
 template <class Int>
 std::optional<Int> parse_whole(std::string_view s, Int lowest, Int highest) {
-    Int v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || v < lowest || v > highest)
-        return std::nullopt;
-    return v;
+    const auto v = read_whole(s, lowest, highest);
+    return v ? std::optional<Int>(Int(*v)) : std::nullopt;
 }
 
 // Splits "KEY=VALUE" (the first '=' separates); the key must not be empty.
@@ -57,7 +55,7 @@ std::string set_once(std::optional<T>& slot, T value, std::string_view name) {
     return {};
 }
 
-constexpr std::array<Option, 6> kOptions{{
+constexpr std::array<Option, 9> kOptions{{
     {"--config", true,
      [](Pending& p, std::string_view v) { return set_once(p.config_path, std::string(v), "--config"); }},
     {"--set", true,
@@ -71,6 +69,11 @@ constexpr std::array<Option, 6> kOptions{{
      [](Pending& p, std::string_view v) -> std::string {
          if (v.empty()) return "--assets needs a folder";
          return set_once(p.options.assets_folder, std::string(v), "--assets");
+     }},
+    {"--data-dir", true,
+     [](Pending& p, std::string_view v) -> std::string {
+         if (v.empty()) return "--data-dir needs a folder";
+         return set_once(p.options.data_folder, std::string(v), "--data-dir");
      }},
     {"--window", true,
      [](Pending& p, std::string_view v) -> std::string {
@@ -87,6 +90,16 @@ constexpr std::array<Option, 6> kOptions{{
     {"--help", false,
      [](Pending& p, std::string_view) -> std::string {
          p.options.help = true;
+         return {};
+     }},
+    {"--version", false,
+     [](Pending& p, std::string_view) -> std::string {
+         p.options.version = true;
+         return {};
+     }},
+    {"--bare", false,
+     [](Pending& p, std::string_view) -> std::string {
+         p.options.bare = true;
          return {};
      }},
 }};
@@ -160,7 +173,7 @@ Parsed<std::string> read_text_file(const std::string& path) {
 Parsed<LaunchOptions> parse_command_line(const std::vector<std::string>& args, const FileReader& read_file) {
     Pending p;
     if (auto error = read_arguments(args, p); !error.empty()) return {std::nullopt, error};
-    if (p.options.help) return {std::move(p.options), {}};
+    if (p.options.help || p.options.version) return {std::move(p.options), {}};
     if (p.config_path) {
         const auto text = read_file(*p.config_path);
         if (!text.value)
@@ -200,13 +213,20 @@ std::string usage_text(std::string_view program) {
            "\n"
            "  --config FILE      read settings from FILE ('key = value' lines, '#' comments)\n"
            "  --set KEY=VALUE    set one setting; overrides the configuration file\n"
+           "  --bare             leave out the app's shipped settings (assets/settings.conf)\n"
            "  --assets DIR       take pictures, sounds and fonts from DIR\n"
+           "  --data-dir DIR     keep the child's pictures in DIR\n"
            "  --window WxH+X+Y   open the window W by H pixels, at X, Y when given\n"
            "  --frames N         run N frames (60 a second), then quit\n"
            "  --help             show this help\n"
+           "  --version          show the version\n"
            "  --                 every argument after it is a launch parameter\n"
            "\n"
            "  --set seed=N       the same questions in the same order on every start (N: a whole number)\n";
+}
+
+std::string version_text(std::string_view program) {
+    return std::string(program) + " " TUNAS_VERSION "\n";
 }
 
 }  // namespace tunas

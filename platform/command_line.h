@@ -1,11 +1,12 @@
 #pragma once
 // The command line of the desktop app (and of any backend that starts from one):
 //
-//   tunas [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--window WxH[+X+Y]] [--frames N]
-//         [--help] [--] [LAUNCH PARAMETER]...
+//   tunas [--bare] [--config FILE] [--set KEY=VALUE]... [--assets DIR] [--data-dir DIR]
+//         [--window WxH[+X+Y]] [--frames N] [--help] [--version] [--] [LAUNCH PARAMETER]...
 //
 // The configuration file holds `key = value` lines; `#` starts a comment line and blank lines are
-// skipped. Values given with --set override the file. Everything that is not an option is a launch
+// skipped. Values given with --set override the file, and both override the app's shipped settings
+// (platform/shipped_settings.h), which --bare leaves out. Everything that is not an option is a launch
 // parameter, in order; after `--` every argument is one.
 
 #include <functional>
@@ -31,9 +32,12 @@ struct WindowPlacement {
 struct LaunchOptions {
     Settings settings;
     std::optional<std::string> assets_folder;
+    std::optional<std::string> data_folder;  // where the child's pictures are kept
     std::optional<WindowPlacement> window;
     std::optional<long> frames;  // run this many frames, then end
     bool help = false;
+    bool version = false;  // print the app's version and end
+    bool bare = false;     // without the shipped settings
 };
 
 using ConfigValues = std::map<std::string, std::string>;
@@ -53,5 +57,8 @@ Parsed<LaunchOptions> parse_command_line(const std::vector<std::string>& args,
 std::optional<WindowPlacement> parse_window_placement(std::string_view text);
 
 std::string usage_text(std::string_view program);
+
+// "tunas 0.1\n": the program's name and the version the build (and its package) carries.
+std::string version_text(std::string_view program);
 
 }  // namespace tunas

@@ -1,20 +1,21 @@
 #include "platform/launch_seed.h"
 
-#include <charconv>
 #include <chrono>
 #include <random>
+
+#include "platform/outside_input.h"
+#include "runtime/number_text.h"
 
 namespace tunas {
 
 LaunchSeed launch_seed(const Settings& settings, uint64_t varying) {
     const auto text = settings.get("seed");
     if (!text) return {varying, {}};
-    uint64_t n = 0;
-    const char* end = text->data() + text->size();
-    const auto [at, error] = std::from_chars(text->data(), end, n);
-    if (text->empty() || error != std::errc() || at != end)
-        return {varying, "ignoring seed '" + *text + "': it takes a whole number from 0 to 2^64 - 1"};
-    return {n, {}};
+    const auto n = read_unsigned(*text);
+    if (!n)
+        return {varying,
+                "ignoring seed " + in_quotes(*text) + ": it takes a whole number from 0 to 2^64 - 1"};
+    return {*n, {}};
 }
 
 uint64_t varying_seed() {

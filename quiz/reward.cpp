@@ -15,6 +15,7 @@
 #include "content/categories.h"
 #include "kit/app_state.h"
 #include "kit/art.h"
+#include "quiz/feedback.h"
 
 namespace tunas {
 
@@ -46,16 +47,6 @@ Rgba darker(Rgba c) {
     return {uint8_t(c.r * 0.75), uint8_t(c.g * 0.75), uint8_t(c.b * 0.75), 255};
 }
 
-std::vector<Vec2> star(Vec2 centre, double outer, double inner) {
-    std::vector<Vec2> pts;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? inner : outer;
-        const double a = -kPi / 2 + i * kPi / 5;
-        pts.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
-    }
-    return pts;
-}
-
 // A round medal on two ribbons with a big white star.
 Picture medal(Rgba colour) {
     const double s = kMedalSize;
@@ -70,7 +61,7 @@ Picture medal(Rgba colour) {
     const double r = s * 0.36;
     c.fill_disc(mid, r, darker(colour));
     c.fill_disc_shaded(mid, r * 0.9, lighter(colour), colour);
-    const std::vector<Vec2> points = star(mid, r * 0.62, r * 0.27);
+    const std::vector<Vec2> points = star_points(mid, r * 0.62, r * 0.27);
     c.fill_polygon(points, kWhite);
     return Picture::centred(std::move(surface));
 }
@@ -95,15 +86,24 @@ class RewardStars : public Entity {
         picture = &g.picture("ui/stars_" + std::to_string(kRanks + 1 - rank_));
         base_ = pos;
     }
-    void on_frame(Game&) override {
+    void on_frame(Game& g) override {
         frames_ = (frames_ + 1) % 90;  // one bob every 90 frames, for as long as the screen stays
         pos.y = base_.y + 10 * std::sin(frames_ * 2 * kPi / 90);
+        cheer(g);
     }
 
   private:
+    // The cheer as the screen opens; after the time-out's spoken message, not over it.
+    void cheer(Game& g) {
+        if (cheered_ || !quiz_feedback_on(g) || g.sound_playing(kTimeOutSound)) return;
+        cheered_ = true;
+        g.play_sound(kCheerSound);
+    }
+
     int rank_;
     Vec2 base_;
     int frames_ = 0;
+    bool cheered_ = false;
 };
 
 // The medal's angle at step k (0..119) of its two-second swing; mirrored steps share their angle exactly.

@@ -394,6 +394,10 @@ std::optional<int> lookup1_values(uint32_t entries, uint32_t dim) {
     return r;
 }
 
+// The decoder masks codewords with (1 << length) - 1 in a whole number: a codeword of 31 or 32 bits
+// overflows it. The codewords of real recordings are far shorter.
+constexpr uint32_t kLongestCodeword = 30;
+
 bool setup_header_fits(std::span<const uint8_t> p) {
     if (p.size() < 7 || p[0] != 5 || std::memcmp(&p[1], "vorbis", 6) != 0) return false;
     BitReader bits(p.subspan(7));
@@ -407,14 +411,17 @@ bool setup_header_fits(std::span<const uint8_t> p) {
             if (!sparse) return false;
             for (uint32_t e = 0; e < *entries; ++e) {
                 const auto used = *sparse ? bits.read(1) : std::optional<uint32_t>(1);
-                if (!used || (*used && !bits.read(5))) return false;
+                if (!used) return false;
+                if (!*used) continue;
+                const auto length = bits.read(5);
+                if (!length || *length + 1 > kLongestCodeword) return false;
             }
         } else {
             const auto first_length = bits.read(5);
             if (!first_length) return false;
             for (uint32_t e = 0, length = *first_length + 1; e < *entries; ++length) {
                 const auto run = bits.read(bit_length(*entries - e));
-                if (!run || length >= 32 || *run > *entries - e) return false;
+                if (!run || length > kLongestCodeword || *run > *entries - e) return false;
                 e += *run;
             }
         }

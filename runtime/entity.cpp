@@ -62,13 +62,20 @@ void Entity::draw_picture(Canvas& canvas) const {
 
 void Entity::on_draw(Game&, Canvas& canvas) { draw_picture(canvas); }
 
-void KindRegistry::add(std::string name, Factory make) { factories_[std::move(name)] = std::move(make); }
+void KindRegistry::add(std::string name, Factory make, bool takes_presses) {
+    factories_[std::move(name)] = Kind{std::move(make), takes_presses};
+}
 
 bool KindRegistry::has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
 
 std::unique_ptr<Entity> KindRegistry::make(std::string_view name) const {
     auto it = factories_.find(name);
-    return it == factories_.end() ? nullptr : it->second();
+    return it == factories_.end() ? nullptr : it->second.make();
+}
+
+bool KindRegistry::takes_presses(std::string_view name) const {
+    auto it = factories_.find(name);
+    return it != factories_.end() && it->second.takes_presses;
 }
 
 std::vector<std::string> KindRegistry::names() const {

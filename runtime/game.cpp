@@ -1,10 +1,15 @@
 #include <algorithm>
-#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "runtime/runtime.h"
 
+#include "runtime/number_text.h"
 #include "runtime/recorded_services.h"
 
 namespace tunas {
@@ -19,18 +24,103 @@ constexpr double kMessageButtonRadius = 52;
 
 NullAds g_null_ads;
 NullDevice g_null_device;
+NullStorage g_null_storage;
 NoAssets g_no_assets;
 
 }  // namespace
+
+// One thread of its own writes what is kept, in the order asked for, so the newest bytes of a name are
+// the ones that stay; starting a save costs the frame a hand-over, not a new thread.
+class KeepWorker {
+  public:
+    KeepWorker() : thread_([this] { run(); }) {}
+    ~KeepWorker() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void add(std::function<void()> job) {
+        {
+            std::lock_guard lock(m_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    void finish() {
+        std::unique_lock lock(m_);
+        done_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, and nothing left to write
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            job();
+            job = nullptr;  // what it held (a copy of a painting) goes now
+            lock.lock();
+            busy_ = false;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false, stop_ = false;
+    std::thread thread_;  // last: it starts once everything it uses is made
+};
 
 Game::Game(Platform platform) : platform_(std::move(platform)), settings_(platform_.settings) {
     if (!platform_.assets) platform_.assets = &g_no_assets;
     ads_ = recorded_ads(*this, platform_.ads ? *platform_.ads : g_null_ads);
     device_ = recorded_device(*this, platform_.device ? *platform_.device : g_null_device);
+    if (!platform_.storage) platform_.storage = &g_null_storage;
 }
 
-// The entities go first, while everything they may let go of on their way is still here.
-Game::~Game() { entities_.clear(); }
+// The entities go first, while everything they may let go of on their way is still here; what they
+// asked to keep is finished before the app goes.
+Game::~Game() {
+    entities_.clear();
+    finish_keeping();
+}
+
+void Game::keep(std::string name, std::function<std::vector<uint8_t>()> make) {
+    record_call("keep", name);
+    auto job = [&store = *platform_.storage, name = std::move(name), make = std::move(make)]() mutable {
+        const std::vector<uint8_t> bytes = std::exchange(make, nullptr)();
+        store.put(name, bytes);
+    };
+    if (!keeper_ && helper_threads() > 0) {
+        try {
+            keeper_ = std::make_unique<KeepWorker>();
+        } catch (const std::system_error&) {
+        }
+    }
+    if (keeper_)
+        keeper_->add(std::move(job));
+    else
+        keeps_waiting_.push_back(std::move(job));
+}
+
+void Game::finish_keeping() {
+    if (keeper_) keeper_->finish();
+    keep_between_frames();
+}
+
+void Game::hide() {
+    record_call("hide");
+    each([&](Entity& e) { e.on_hide(*this); });
+    finish_keeping();
+}
 
 void Game::add_screen(ScreenDef s) { screens_.push_back(std::move(s)); }
 
@@ -76,6 +166,9 @@ std::vector<Entity*> Game::entities() const {
 
 void Game::step(const InputSnapshot& in) {
     if (ended_ || current_ == kNoScreen) return;
+    std::erase_if(awaited_work_, [](const auto& work) {
+        return work.first.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     ++frame_;
     changes_.clear();
     input_.pointer = in.pointer;
@@ -93,6 +186,10 @@ void Game::step(const InputSnapshot& in) {
     run_frame();
     // Voices advance with every frame, however the frame ended.
     mixer_.advance_frame();
+}
+
+void Game::keep_between_frames() {
+    for (auto& job : std::exchange(keeps_waiting_, {})) job();
 }
 
 void Game::run_frame() {
@@ -374,6 +471,13 @@ void Game::set_sound_missing(std::string_view s) {
 bool Game::sound_playing(std::string_view s) const { return mixer_.playing(s); }
 void Game::stop_sound(std::string_view s) { mixer_.stop(s); }
 
+std::optional<Game::SoundProgress> Game::sound_progress(std::string_view s) const {
+    for (const VoiceInfo& v : mixer_.voices())
+        if (v.sound == s)
+            return SoundProgress{v.position * 1000 / kSampleRate, v.length * 1000 / kSampleRate};
+    return std::nullopt;
+}
+
 void Game::stop_all_sounds() {
     record_call("stop_all_sounds");
     mixer_.stop_all();
@@ -428,9 +532,26 @@ void Game::clear_calls() {
     calls_forgotten_ = 0;
 }
 
+void Game::wait_for_helper_work() {
+    for (const auto& work : std::exchange(awaited_work_, {})) work.first.wait();
+}
+
+void Game::report(const std::string& line) {
+    if (!reported_.insert(line).second) return;
+    if (platform_.report)
+        platform_.report(line);
+    else
+        std::fprintf(stderr, "tunas: %s\n", line.c_str());
+}
+
 void Game::show_message(std::string text) {
     record_call("message", text);
-    messages_.push_back(std::move(text));
+    messages_.push_back({std::move(text), std::nullopt, ++messages_shown_});
+}
+
+void Game::show_message(std::string text, Surface picture) {
+    record_call("message", text);
+    messages_.push_back({std::move(text), std::move(picture), ++messages_shown_});
 }
 
 // While a message is open it takes the pointer: a tap on its button (or the back key) closes it.
@@ -449,7 +570,8 @@ bool Game::message_takes_input() {
 // rounded, smoothed shapes cost many frames' worth of copying, and it may stay open for as long as the
 // child leaves it.
 const Picture& Game::message_picture() {
-    if (!message_picture_.frames.empty() && message_picture_text_ == messages_.front()) return message_picture_;
+    const Message& m = messages_.front();
+    if (!message_picture_.frames.empty() && message_picture_id_ == m.id) return message_picture_;
     constexpr Vec2 kAt{kMessagePanel.x, kMessagePanel.y};
     constexpr Vec2 kShadow{8, 10};
     Surface s(int(kMessagePanel.w + kShadow.x), int(kMessagePanel.h + kShadow.y));
@@ -464,7 +586,18 @@ const Picture& Game::message_picture() {
         st.halign = HAlign::centre;
         st.valign = VAlign::middle;
         st.colour = {60, 52, 110, 255};
-        c.draw_text(*f, messages_.front(), local({640, 290}), st);
+        // With a picture, smaller words beneath it: a folder's path is long.
+        if (m.picture) st.size = 26;
+        c.draw_text(*f, m.text, local({640, m.picture ? 350.0 : 290.0}), st);
+    }
+    if (m.picture && !m.picture->empty()) {
+        constexpr Rect kPicture{560, 205, 160, 90};
+        const double k = std::min(kPicture.w / m.picture->width(), kPicture.h / m.picture->height());
+        const Vec2 at = local({640 - m.picture->width() * k / 2, kPicture.y});
+        c.fill_rect({at.x - 3, at.y - 3, m.picture->width() * k + 6, m.picture->height() * k + 6}, {60, 52, 110, 255});
+        DrawOptions o;
+        o.scale_x = o.scale_y = k;
+        c.draw_picture(Picture::single(*m.picture), 0, at, o);
     }
     // The close button: a green disc with a white tick.
     c.fill_disc(local(kMessageButton), kMessageButtonRadius, {76, 175, 80, 255});
@@ -472,7 +605,7 @@ const Picture& Game::message_picture() {
     c.draw_line(local({630, 480}), local({670, 434}), 14, {255, 255, 255, 255});
     c.fill_disc(local({632, 479}), 7, {255, 255, 255, 255});
     message_picture_ = Picture::single(std::move(s));
-    message_picture_text_ = messages_.front();
+    message_picture_id_ = m.id;
     opaque_cores_.clear();
     redraw_all_ = true;  // the box kept its address but not its pixels
     return message_picture_;
@@ -599,11 +732,8 @@ std::string picture_file(std::string_view name) { return "pictures/" + std::stri
 
 int Game::helper_threads() const {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    if (const auto v = settings_.get("helper_threads")) {
-        int n = -1;
-        const auto [end, err] = std::from_chars(v->data(), v->data() + v->size(), n);
-        if (err == std::errc{} && end == v->data() + v->size() && n >= 0 && n <= 16) return n;
-    }
+    if (const auto v = settings_.get("helper_threads"))
+        if (const auto n = read_whole(*v, 0, 16)) return int(*n);
     return int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
 #else
     return 0;

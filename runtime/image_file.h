@@ -11,11 +11,12 @@
 
 namespace tunas {
 
-// Decodes PNG (and the other formats stb_image reads) into a premultiplied surface. Refuses broken data
-// and images larger than 8192 x 8192, or than max_side in either direction, before decoding them.
+// Reads a PNG picture into a premultiplied surface (read_png, which also says why not). Refuses
+// anything else, broken data and pictures larger than max_side in either direction or than 4096 x 4096
+// pixels in all, before decoding them.
 std::optional<Surface> decode_image(std::span<const uint8_t> bytes, int max_side = 8192);
-// The same through the general decoder alone, which decode_image() leaves the unusual files to (the
-// tests compare the two).
+// The same through stb_image's PNG decoder, the reference the tests hold the reader to; never used on
+// the app's way.
 std::optional<Surface> decode_image_generally(std::span<const uint8_t> bytes, int max_side = 8192);
 std::vector<uint8_t> encode_png(const Surface& s);
 bool write_png(const Surface& s, const std::string& path);

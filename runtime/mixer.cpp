@@ -9,6 +9,8 @@
 //   a looping voice wraps instead (a looping voice of length 0 ends). A sound of L samples started during the
 //   handlers of frame F is therefore playing in the handlers of frames F .. F + ceil(L / 800) - 1 (only F
 //   when L <= 0).
+// - pause(name) holds every voice of the sound where it is: advance_frame neither mixes nor moves it;
+//   resume(name) lets it go on from the same sample. Paused voices still count towards the limit.
 // - set_length(name, n) applies to the sound's voices now playing and to later ones, even before a clip of
 //   that name is added. Samples past the end of the recording are silence.
 // - add_clip() replaces a sound's recording for later voices; voices already playing keep the clip they
@@ -61,6 +63,7 @@ struct Mixer::Impl {
         int priority = 0;
         bool loop = false;
         int64_t started = 0;
+        bool paused = false;
     };
 
     NameMap<std::shared_ptr<Clip>> clips;
@@ -114,6 +117,7 @@ struct Mixer::Impl {
     void render(float volume) {
         std::fill(mix.begin(), mix.end(), 0.0f);
         for (const auto& v : voices) {
+            if (v.paused) continue;
             // A song still being decoded is decoded a quarter of a second ahead of this frame.
             const int64_t end = v.position + kSamplesPerFrame;
             v.clip->decode_to(v.loop && end > v.length ? v.length : end + kSampleRate / 4);
@@ -124,6 +128,7 @@ struct Mixer::Impl {
 
     void step() {
         for (auto& v : voices) {
+            if (v.paused) continue;
             v.position += kSamplesPerFrame;
             if (v.position >= v.length && v.loop && v.length > 0) v.position %= v.length;
         }
@@ -171,6 +176,21 @@ void Mixer::stop(std::string_view name) {
 
 void Mixer::stop_all() { impl_->voices.clear(); }
 
+void Mixer::pause(std::string_view name) {
+    for (auto& v : impl_->voices)
+        if (v.sound == name) v.paused = true;
+}
+
+void Mixer::resume(std::string_view name) {
+    for (auto& v : impl_->voices)
+        if (v.sound == name) v.paused = false;
+}
+
+bool Mixer::paused(std::string_view name) const {
+    return std::any_of(impl_->voices.begin(), impl_->voices.end(),
+                       [&](const Impl::Voice& v) { return v.sound == name && v.paused; });
+}
+
 void Mixer::set_voice_limit(int limit) {
     impl_->limit = std::clamp(limit, kMinVoiceLimit, kMaxVoiceLimit);
     while (int(impl_->voices.size()) > impl_->limit) impl_->voices.erase(impl_->victim());
@@ -180,7 +200,7 @@ std::vector<VoiceInfo> Mixer::voices() const {
     std::vector<VoiceInfo> out;
     out.reserve(impl_->voices.size());
     for (const auto& v : impl_->voices)
-        out.push_back({v.sound, v.priority, v.loop, v.position, v.length, v.started});
+        out.push_back({v.sound, v.priority, v.loop, v.position, v.length, v.started, v.paused});
     return out;
 }
 

@@ -23,6 +23,7 @@ struct VoiceInfo {
     int64_t position = 0;  // samples played
     int64_t length = 0;    // samples in all
     int64_t started = 0;   // the frame number the player gave when it started
+    bool paused = false;
 };
 
 class Mixer {
@@ -46,6 +47,11 @@ public:
     bool playing(std::string_view name) const;
     void stop(std::string_view name);
     void stop_all();
+    // A paused voice keeps its place: it is neither mixed nor moved on until it is resumed, so it goes
+    // on from the very sample it stopped at. It still counts as playing and still holds its voice.
+    void pause(std::string_view name);
+    void resume(std::string_view name);
+    bool paused(std::string_view name) const;
     void set_voice_limit(int limit);
     std::vector<VoiceInfo> voices() const;
 

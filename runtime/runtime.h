@@ -16,6 +16,7 @@
 // nothing (it is recorded as an "unknown_screen" call).
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -43,6 +44,7 @@
 namespace tunas {
 
 class Game;
+class KeepWorker;
 
 // Starts `work` on a thread of its own; an empty future (not valid()) when no thread is to be had,
 // and the caller does the work itself. Callers ask Game::helper_threads() first.
@@ -99,6 +101,9 @@ public:
     virtual void on_screen_start(Game&) {}
     virtual void on_screen_end(Game&) {}
     virtual void on_ad_notice(Game&, const AdNotice&) {}
+    // The app is being hidden or closed (the window closed, the browser tab hidden): the last moment to
+    // keep what the child made. Frames may not follow.
+    virtual void on_hide(Game&) {}
     // Draws the entity's picture as it stands; kinds that draw more override it.
     virtual void on_draw(Game&, Canvas& canvas);
     // True for a kind that draws opaque over the whole screen: nothing beneath it is drawn.
@@ -154,10 +159,29 @@ private:
     std::optional<Motion> motion_;
 };
 
+// Whether a kind reacts to a press on its own picture (a tap, a hold, a release over it or the pointer
+// coming onto it): read from the handlers the kind overrides, so no kind has to say it.
+template <class T>
+constexpr bool takes_presses_on_picture() {
+    using Handler = void (Entity::*)(Game&);
+    return !std::is_same_v<decltype(&T::on_tap), Handler> ||
+           !std::is_same_v<decltype(&T::on_hold), Handler> ||
+           !std::is_same_v<decltype(&T::on_release_over), Handler> ||
+           !std::is_same_v<decltype(&T::on_enter), Handler>;
+}
+
 class KindRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Entity>()>;
-    void add(std::string name, Factory make);
+    // A factory of unknown kind is taken to take no presses.
+    void add(std::string name, Factory make, bool takes_presses = false);
+    // A factory that makes one concrete kind: whether it takes presses is read from that kind.
+    template <class F>
+    requires std::derived_from<typename std::invoke_result_t<F&>::element_type, Entity>
+    void add(std::string name, F make) {
+        using T = typename std::invoke_result_t<F&>::element_type;
+        add(std::move(name), Factory(std::move(make)), takes_presses_on_picture<T>());
+    }
     template <class T>
     void add(std::string name) {
         add(std::move(name), [] { return std::make_unique<T>(); });
@@ -165,9 +189,15 @@ public:
     bool has(std::string_view name) const;
     std::unique_ptr<Entity> make(std::string_view name) const;
     std::vector<std::string> names() const;
+    // Whether entities of the kind react to presses on their pictures; false for unknown kinds.
+    bool takes_presses(std::string_view name) const;
 
 private:
-    std::map<std::string, Factory, std::less<>> factories_;
+    struct Kind {
+        Factory make;
+        bool takes_presses = false;
+    };
+    std::map<std::string, Kind, std::less<>> factories_;
 };
 
 struct Placement {
@@ -222,6 +252,10 @@ struct Platform {
     AdsSdk* ads = nullptr;          // nullptr: no advertising
     Device* device = nullptr;       // nullptr: a device that does nothing
     Settings settings;
+    // Where a line for the person who installed or launched the app goes (a setting refused, say);
+    // unset: standard error.
+    std::function<void(const std::string& line)> report;
+    Storage* storage = nullptr;  // nullptr: nothing is kept
 };
 
 // Pointer and key state of the current frame.
@@ -312,6 +346,17 @@ public:
     bool play_voice(std::string_view s, int priority, bool loop);
     bool sound_playing(std::string_view s) const;
     void stop_sound(std::string_view s);
+    // Holds the sound where it is, and lets it go on from there; see Mixer::pause.
+    void pause_sound(std::string_view s) { mixer_.pause(s); }
+    void resume_sound(std::string_view s) { mixer_.resume(s); }
+    bool sound_paused(std::string_view s) const { return mixer_.paused(s); }
+    // How far the sound's first voice has played and how long it is, in milliseconds; nullopt when
+    // the sound is not playing.
+    struct SoundProgress {
+        int64_t at_ms = 0;
+        int64_t length_ms = 0;
+    };
+    std::optional<SoundProgress> sound_progress(std::string_view s) const;
     void stop_all_sounds();
     Mixer& mixer() { return mixer_; }
     // Sounds without a recording play as a short soft tone, so timing behaves as with real clips.
@@ -340,9 +385,26 @@ public:
     // the "helper_threads" setting, a whole number from 0 to 16, else half the cores up to four; none in
     // a build without threads. With none, the frames do that work as they need it.
     int helper_threads() const;
+    // Keeping the child's work. get() straight from the storage sees every keep() finished so far.
+    Storage& storage() { return *platform_.storage; }
+    // Stores what make() returns under `name` off the frame: on a thread of its own, or with no helper
+    // threads when the backend calls keep_between_frames(). Keeps run one after another in the order
+    // asked for. Recorded as "keep".
+    void keep(std::string name, std::function<std::vector<uint8_t>()> make);
+    // With no helper threads, the keeps waiting are done now; backends call it once a frame is shown.
+    void keep_between_frames();
+    bool keeps_waiting() const { return !keeps_waiting_.empty(); }
+    // Waits for every keep asked for so far.
+    void finish_keeping();
+    // The app is being hidden or closed: every entity's on_hide, then every keep is finished.
+    void hide();
     // For set-up before the app starts, such as the headless runner's launch parameters.
     Settings& settings_before_start() { return settings_; }
     void show_message(std::string text);
+    // Says something to the person who installed or launched the app, each line once.
+    void report(const std::string& line);
+    // A message with a small picture above its words (where a printed page went, say).
+    void show_message(std::string text, Surface picture);
     bool message_open() const { return !messages_.empty(); }
     // The latest calls since clear_calls; the oldest are forgotten once there are thousands.
     const std::vector<DeviceCall>& calls() const { return calls_; }
@@ -355,10 +417,25 @@ public:
     void record_call(std::string name, std::string argument);
     void record_call(std::string name, std::vector<std::string> arguments = {});
 
+    // ---- Other asset files (a song's words): the file's bytes; nullopt when there is none, or while
+    // it may still be arriving (assets_arriving).
+    std::optional<std::vector<uint8_t>> read_asset(const std::string& path) {
+        return platform_.assets->read(path);
+    }
+    bool assets_arriving() const { return platform_.assets->arriving(); }
+
     // ---- Pictures, fonts and off-screen surfaces
     // A picture by name ("ui/close" loads pictures/ui/close.png, origin at its centre); pictures the app
     // defines come first. A missing picture is an empty one (read again while assets are arriving).
     const Picture& picture(std::string_view name);
+    // Work on a helper thread whose end the frames look for (a picture from outside, say). A headless run
+    // waits for it before each frame, so that what it brings lands in the same frame every time. `keep` is
+    // held until the work has finished: what waits for the work as it goes away (a std::async future of
+    // an entity leaving), so that the frame does not.
+    void await_helper_work(std::shared_future<void> finished, std::shared_ptr<void> keep = {}) {
+        awaited_work_.push_back({std::move(finished), std::move(keep)});
+    }
+    void wait_for_helper_work();
     // Reads a picture's file now and decodes it on another thread, for a caller with other work to do
     // before it asks for the picture.
     void decode_ahead(const std::string& picture_name);
@@ -415,6 +492,8 @@ private:
 
     Platform platform_;
     Settings settings_;
+    std::set<std::string, std::less<>> reported_;
+    std::vector<std::pair<std::shared_future<void>, std::shared_ptr<void>>> awaited_work_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<Device> device_;
     KindRegistry kinds_;
@@ -422,6 +501,8 @@ private:
     static constexpr size_t kNoScreen = size_t(-1);
     size_t current_ = kNoScreen;  // an index, so screens can be added at any time
     std::unique_ptr<AppVars> vars_;
+    std::unique_ptr<KeepWorker> keeper_;          // writes what is kept, once there is something
+    std::vector<std::function<void()>> keeps_waiting_;  // with no helper thread, for the step's end
     std::set<const void*> held_;  // declared before the entities, which may let go as they go
     DrawList::Painted painted_;   // since the frame shown
     std::vector<std::unique_ptr<Entity>> entities_;
@@ -450,9 +531,15 @@ private:
     std::map<std::string, CallCounts, std::less<>> call_counts_;
     size_t distinct_calls_ = 0;
     size_t calls_forgotten_ = 0;
-    std::vector<std::string> messages_;
+    struct Message {
+        std::string text;
+        std::optional<Surface> picture;
+        uint64_t id = 0;
+    };
+    std::vector<Message> messages_;
+    uint64_t messages_shown_ = 0;
     Picture message_picture_;  // the first message's box, drawn once
-    std::string message_picture_text_;
+    uint64_t message_picture_id_ = 0;  // the message the box was drawn for
     // The frame, made on a helper thread while the first screen's entities are made (it is fresh
     // memory, some four megabytes that the system hands over page by page), and taken when first used.
     Surface& frame_surface() const;

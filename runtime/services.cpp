@@ -54,3 +54,15 @@ bool is_web_address(std::string_view address) {
 }
 
 }  // namespace tunas
+
+namespace tunas {
+
+bool is_storage_name(std::string_view name) {
+    auto ends = [&](std::string_view tail) { return name.size() >= tail.size() && name.ends_with(tail); };
+    if (name.empty() || name.size() > 64 || ends(".bad") || ends(".tmp")) return false;
+    auto plain = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    if (!plain(name[0])) return false;
+    return std::all_of(name.begin(), name.end(), [&](char c) { return plain(c) || c == '-' || c == '_' || c == '.'; });
+}
+
+}  // namespace tunas

@@ -3,7 +3,9 @@
 // and web addresses, the message box, launch parameters and configuration, and the display.
 
 #include <map>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +101,37 @@ public:
     double window_width() const override { return kScreenWidth; }
     double window_height() const override { return kScreenHeight; }
 };
+
+// Keeping the child's work: named blobs, each stored whole. A put replaces a blob as one: whatever
+// happens during it (the process killed, the disk full), a later get finds the old bytes or the new,
+// never a mixture. Names are short, lower-case and flat (is_storage_name). put may run on a helper
+// thread while the game thread gets other names; an implementation allows that.
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // False when it could not be kept; the storage says so once, in one line, the first time.
+    virtual bool put(const std::string& name, std::span<const uint8_t> bytes) = 0;
+    // Nothing when there is none. One that is not a plain file, cannot be read or is larger than
+    // max_bytes is set aside and read as none.
+    virtual std::optional<std::vector<uint8_t>> get(const std::string& name, size_t max_bytes) = 0;
+    // The names kept, in order; anything else that lies there is left alone.
+    virtual std::vector<std::string> list() = 0;
+    // A blob its reader found damaged: kept under another name (never deleted), named in one line.
+    virtual void set_aside(const std::string& name) = 0;
+};
+
+// Where nothing is kept (the headless runner unless given a folder): every put is refused, silently.
+class NullStorage : public Storage {
+public:
+    bool put(const std::string&, std::span<const uint8_t>) override { return false; }
+    std::optional<std::vector<uint8_t>> get(const std::string&, size_t) override { return std::nullopt; }
+    std::vector<std::string> list() override { return {}; }
+    void set_aside(const std::string&) override {}
+};
+
+// 1 to 64 of a-z, 0-9, '-', '_' and '.', starting with a letter or digit, and not ending as a set-aside
+// or half-written one does (".bad", ".tmp").
+bool is_storage_name(std::string_view name);
 
 // Configuration lookup and launch parameters. Empty by default.
 struct Settings {

@@ -38,12 +38,30 @@ class FakeAds : public AdsSdk {
         ++shown;
         if (on_show) on_show();
     }
-    void add_banner(const std::string&, int) override { banner_shown = true; }
-    void add_banner_at(const std::string&, double, double, double) override { banner_shown = true; }
+    // Where the banner stands on the display: a new one at the top-left corner until it is moved, as an
+    // SDK's would; one added at a place stands at the top, in the middle (the place the three numbers
+    // name is the SDK's to say, and this is the one the desktop's demonstration takes).
+    std::optional<double> banner_left, banner_top;  // unset: no banner
+    bool banner_top_centre = false;                 // added at a place and not moved since
+
+    void add_banner(const std::string&, int) override {
+        banner_shown = true;
+        banner_left = 0, banner_top = 0, banner_top_centre = false;
+    }
+    void add_banner_at(const std::string&, double, double, double) override {
+        banner_shown = true;
+        banner_left = 0, banner_top = 0, banner_top_centre = true;
+    }
     double banner_width() override { return banner_w; }
     double banner_height() override { return banner_h; }
-    void move_banner(double, double) override {}
-    void remove_banner() override { banner_shown = false; }
+    void move_banner(double x, double y) override {
+        if (!banner_shown) return;
+        banner_left = x, banner_top = y, banner_top_centre = false;
+    }
+    void remove_banner() override {
+        banner_shown = false;
+        banner_left.reset(), banner_top.reset();
+    }
     std::vector<AdNotice> take_notices() override { return std::exchange(queued, {}); }
 };
 

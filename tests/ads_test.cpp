@@ -271,3 +271,76 @@ TEST(AdPlacement, NoBannerOverTheTracingPages) {
 
 }  // namespace
 }  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// The cap on full-screen adverts, as a table: with a gap set, none in the first minute and at most one a
+// gap; a show held back asks nothing of the SDK, not even its status. Each row asks for an advert (a
+// ready one) at the given seconds after the start, by a home button.
+TEST(InterstitialCap, AtMostOneAGapAndNoneInTheFirstMinute) {
+    struct Row {
+        const char* gap;  // nullptr: not configured
+        std::vector<int> at;
+        std::vector<bool> shows;
+    };
+    const Row rows[] = {
+        {nullptr, {1, 5, 10}, {true, true, true}},
+        {"0", {1, 5, 10}, {true, true, true}},
+        {"180", {1, 59, 61, 100, 240, 242}, {false, false, true, false, false, true}},
+        {"30", {10, 61, 80, 92}, {false, true, false, true}},
+        {"abc", {61, 200, 242}, {true, false, true}},  // unreadable: 180 stands
+        {"86401", {61, 200, 242}, {true, false, true}},
+        {"86400", {61, 3600}, {true, false}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.gap ? r.gap : "(not given)");
+        Settings s;
+        if (r.gap) s.values["interstitial_gap_s"] = r.gap;
+        HeadlessApp app(default_assets_folder(), s);
+        app.start("rm_aplikasi");
+        for (size_t i = 0; i < r.at.size(); ++i) {
+            SCOPED_TRACE(r.at[i]);
+            app.frames(int(r.at[i] * kFramesPerSecond - app.game().frame_number()) - 1);
+            app.ads().status = "Ready";
+            app.game().clear_calls();
+            const int before = app.ads().shown;
+            app.tap("o_close");  // home: remove banner, interstitial, stop sounds, to the main menu
+            EXPECT_EQ(app.ads().shown - before, r.shows[i] ? 1 : 0);
+            EXPECT_EQ(app.game().call_count("ads_interstitial_status"), r.shows[i] ? 1 : 0);
+            EXPECT_EQ(app.game().call_count("ads_show_interstitial"), r.shows[i] ? 1 : 0);
+            EXPECT_EQ(app.game().screen_name(), "rm_main");
+            app.start("rm_aplikasi");
+        }
+        // An unreadable gap is said once, naming the setting and its value.
+        const bool readable = !r.gap || std::string(r.gap) == "0" || std::string(r.gap) == "180" ||
+                              std::string(r.gap) == "30" || std::string(r.gap) == "86400";
+        EXPECT_EQ(app.reports().size(), readable ? 0u : 1u);
+        if (!readable) {
+            EXPECT_EQ(app.reports()[0].rfind("interstitial_gap_s = \"" + std::string(r.gap) + "\"", 0), 0u);
+        }
+    }
+}
+
+// A reward screen's advert that the cap holds back stays ready: no show is asked for, and it shows
+// as a later screen ends once the gap is over.
+TEST(InterstitialCap, AHeldBackAdvertOnAScreenEndIsNoRequest) {
+    Settings s;
+    s.values["interstitial_gap_s"] = "180";
+    HeadlessApp app(default_assets_folder(), s);
+    app.start(kReward);
+    app.ads().status = "Ready";
+    app.frames(2);
+    app.game().clear_calls();
+    app.start("rm_main");
+    EXPECT_EQ(app.game().call_count("ads_show_interstitial"), 0);
+    app.frames(61 * kFramesPerSecond);
+    app.start(kReward);
+    app.frames(2);
+    app.start("rm_main");
+    EXPECT_EQ(app.game().call_count("ads_show_interstitial"), 1);
+    EXPECT_EQ(app.ads().shown, 1);
+}
+
+}  // namespace
+}  // namespace tunas

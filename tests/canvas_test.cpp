@@ -1,5 +1,7 @@
 // The software canvas: exact shape coverage, blending, picture placement, text layout and image files.
 
+#include "runtime/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/canvas.h"
 #include "runtime/image_file.h"
+#include "runtime/png_reader.h"
 
 namespace tunas {
 namespace {
@@ -675,13 +677,16 @@ TEST(CanvasImages, DecodeRejectsBrokenData) {
     const std::vector<std::vector<uint8_t>> cases{
         {},
         {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
-        std::vector<uint8_t>(png.begin(), png.begin() + 8),                      // signature only
+        std::vector<uint8_t>(png.begin(), png.begin() + 8),                     // signature only
         std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)),  // cut in the middle
         too_big,
-        empty_data_first,
     };
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_FALSE(decode_image(cases[i])) << "case " << i;
     EXPECT_TRUE(decode_image(png));
+    // An empty first image-data chunk adds nothing to the picture.
+    const auto empty_first = decode_image(empty_data_first), plain = decode_image(png);
+    ASSERT_TRUE(empty_first);
+    EXPECT_TRUE(std::equal(plain->data(), plain->data() + 40 * 30, empty_first->data()));
 }
 
 // A PNG with a palette, written here byte by byte: its rows filtered as asked and its image data
@@ -733,19 +738,7 @@ struct PalettePng {
             }
             prior = row;
         }
-        std::vector<uint8_t> z{0x78, 0x01};  // zlib, stored blocks
-        for (size_t at = 0; at < raw.size() || at == 0;) {
-            const size_t n = std::min<size_t>(raw.size() - at, 65535);
-            z.push_back(at + n == raw.size() ? 1 : 0);
-            z.push_back(uint8_t(n)), z.push_back(uint8_t(n >> 8));
-            z.push_back(uint8_t(~n)), z.push_back(uint8_t(~n >> 8));
-            z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
-            at += n;
-            if (n == 0) break;
-        }
-        uint32_t s1 = 1, s2 = 0;  // Adler-32
-        for (uint8_t b : raw) s1 = (s1 + b) % 65521, s2 = (s2 + s1) % 65521;
-        be32(z, s2 << 16 | s1);
+        const std::vector<uint8_t> z = stored(raw);
         std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
         std::vector<uint8_t> header;
         be32(header, uint32_t(width)), be32(header, uint32_t(height));
@@ -760,6 +753,23 @@ struct PalettePng {
         chunk(out, "IDAT", z);
         chunk(out, "IEND", {});
         return out;
+    }
+    // zlib data in stored blocks.
+    static std::vector<uint8_t> stored(const std::vector<uint8_t>& raw) {
+        std::vector<uint8_t> z{0x78, 0x01};
+        for (size_t at = 0; at < raw.size() || at == 0;) {
+            const size_t n = std::min<size_t>(raw.size() - at, 65535);
+            z.push_back(at + n == raw.size() ? 1 : 0);
+            z.push_back(uint8_t(n)), z.push_back(uint8_t(n >> 8));
+            z.push_back(uint8_t(~n)), z.push_back(uint8_t(~n >> 8));
+            z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+            at += n;
+            if (n == 0) break;
+        }
+        uint32_t s1 = 1, s2 = 0;  // Adler-32
+        for (uint8_t b : raw) s1 = (s1 + b) % 65521, s2 = (s2 + s1) % 65521;
+        be32(z, s2 << 16 | s1);
+        return z;
     }
 };
 
@@ -831,6 +841,116 @@ TEST(CanvasImages, OddPaletteFilesAreDecodedSafely) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->at(2, 1), 0u);
     EXPECT_EQ(decoded->at(3, 1), premultiply({40, 50, 60, 255}));
+}
+
+std::vector<uint8_t> picture_fixture(const std::string& name) {
+    std::ifstream f(std::string(TUNAS_TEST_DIR) + "/fixtures/pictures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Pictures made to hurt: each is refused at once, saying why, without inflating more than the header's
+// rows need (tests/fixtures/pictures/make-pictures.py writes them).
+TEST(CanvasImages, HostilePicturesAreRefusedSayingWhy) {
+    const std::vector<uint8_t> png = encode_png(mixed(4, 4));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* problem;
+    } cases[] = {
+        {"an HDR header of 4096 x 4096 cut short (a general decoder spins on it)",
+         picture_fixture("freeze.hdr"), "not a PNG picture (an HDR picture)"},
+        {"64 x 64 pixels whose data inflates to 16 MiB", picture_fixture("bomb-16m.png"),
+         "damaged image data"},
+        {"a header claiming 65535 x 65535", picture_fixture("huge-header.png"), "65535 x 65535 pixels"},
+        {"a JPEG",
+         {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0},
+         "not a PNG picture (a JPEG photo)"},
+        {"a GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not a PNG picture (a GIF picture)"},
+        {"a BMP", {'B', 'M', 0, 0, 0, 0}, "not a PNG picture (a BMP picture)"},
+        {"something else", {1, 2, 3, 4, 5, 6, 7, 8, 9}, "not a PNG picture"},
+        {"nothing", {}, "empty"},
+        {"the signature alone", std::vector<uint8_t>(png.begin(), png.begin() + 8), "cut short"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty() && std::string(c.what) != "nothing") << "fixture missing: " << c.what;
+        const ReadPicture r = read_png(c.bytes);
+        EXPECT_FALSE(r.surface) << c.what;
+        EXPECT_TRUE(r.problem.starts_with(c.problem)) << c.what << ": " << r.problem;
+        EXPECT_FALSE(decode_image(c.bytes)) << c.what;
+    }
+    // Within limits asked for: a side, and pixels in all.
+    EXPECT_TRUE(read_png(png, {4, 16}).surface);
+    EXPECT_FALSE(read_png(png, {3, 16}).surface);
+    EXPECT_FALSE(read_png(png, {4, 15}).surface);
+}
+
+// Any PNG, however it is written: every colour type and bit depth, plain or interlaced, every filter,
+// with or without a transparent colour, and rows of random bytes (any bytes are a picture) read exactly
+// as stb_image's PNG decoder reads them.
+TEST(CanvasImages, EveryKindOfPngReadsAsTheReferenceReadsIt) {
+    struct Kind {
+        int colour, depth;
+    } kinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
+                 {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+    uint64_t seed = 88172645463325252ull;
+    auto next = [&] {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return uint8_t(seed >> 24);
+    };
+    for (const Kind& k : kinds)
+        for (int interlace : {0, 1})
+            for (auto [w, h] : {std::pair{1, 1}, {3, 5}, {9, 2}, {17, 13}}) {
+                SCOPED_TRACE("colour " + std::to_string(k.colour) + ", depth " + std::to_string(k.depth) +
+                             (interlace ? ", interlaced " : ", ") + std::to_string(w) + " x " +
+                             std::to_string(h));
+                const int channels = k.colour == 0 || k.colour == 3 ? 1
+                                     : k.colour == 4                ? 2
+                                     : k.colour == 2                ? 3
+                                                                    : 4;
+                auto stride = [&](int pw) { return (size_t(pw) * size_t(channels * k.depth) + 7) / 8; };
+                std::vector<uint8_t> raw;
+                constexpr int kX0[] = {0, 4, 0, 2, 0, 1, 0}, kY0[] = {0, 0, 4, 0, 2, 0, 1};
+                constexpr int kDx[] = {8, 8, 4, 4, 2, 2, 1}, kDy[] = {8, 8, 8, 4, 4, 2, 2};
+                for (int p = 0; p < (interlace ? 7 : 1); ++p) {
+                    const int x0 = interlace ? kX0[p] : 0, y0 = interlace ? kY0[p] : 0;
+                    const int dx = interlace ? kDx[p] : 1, dy = interlace ? kDy[p] : 1;
+                    const int pw = w > x0 ? (w - x0 + dx - 1) / dx : 0,
+                              ph = h > y0 ? (h - y0 + dy - 1) / dy : 0;
+                    if (!pw || !ph) continue;
+                    for (int r = 0; r < ph; ++r) {
+                        raw.push_back(uint8_t(next() % 5));
+                        for (size_t i = 0; i < stride(pw); ++i) raw.push_back(next());
+                    }
+                }
+                PalettePng z;  // its writer's chunks and stored zlib blocks
+                std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, header;
+                PalettePng::be32(header, uint32_t(w)), PalettePng::be32(header, uint32_t(h));
+                header.insert(header.end(), {uint8_t(k.depth), uint8_t(k.colour), 0, 0, uint8_t(interlace)});
+                PalettePng::chunk(out, "IHDR", header);
+                if (k.colour == 3) {
+                    std::vector<uint8_t> plte, trns;
+                    for (int i = 0; i < 256; ++i)
+                        plte.insert(plte.end(), {next(), next(), next()}), trns.push_back(next());
+                    PalettePng::chunk(out, "PLTE", plte);
+                    PalettePng::chunk(out, "tRNS", trns);
+                } else if (k.colour == 0 || k.colour == 2) {
+                    // A transparent colour some pixels have: the first sample values written.
+                    std::vector<uint8_t> key;
+                    const int keys = k.colour == 0 ? 1 : 3;
+                    for (int i = 0; i < keys; ++i)
+                        key.insert(key.end(), {0, uint8_t(i == 0 && k.depth < 8 ? 1 : 0)});
+                    PalettePng::chunk(out, "tRNS", key);
+                }
+                PalettePng::chunk(out, "IDAT", z.stored(raw));
+                PalettePng::chunk(out, "IEND", {});
+                const auto mine = decode_image(out), reference = decode_image_generally(out);
+                ASSERT_TRUE(reference);
+                ASSERT_TRUE(mine);
+                ASSERT_EQ(mine->width(), w);
+                ASSERT_EQ(mine->height(), h);
+                for (int i = 0; i < w * h; ++i)
+                    ASSERT_EQ(mine->data()[i], reference->data()[i]) << "pixel " << i;
+            }
 }
 
 // ---- Exactness of the fast paths ---------------------------------------------------------------------

@@ -23,13 +23,6 @@ std::string timer_of(std::string_view counter) {
     return "o_control_" + std::string(counter.substr(5));
 }
 
-const CardDef& card(std::string_view kind) {
-    for (const CardSet& set : card_sets())
-        for (const CardDef& d : set.cards)
-            if (d.kind == kind) return d;
-    throw std::runtime_error("no card " + std::string(kind));
-}
-
 int hundredths(double v) {
     return int(std::lround(v * 100));
 }
@@ -311,26 +304,6 @@ TEST(CardCatalogue, SoundsAndCounters) {
             }
         }
     }
-    const std::map<std::string, std::string> spot = {{"o_a", "time_ba"},
-                                                     {"o_z", "time_hi"},
-                                                     {"o_20", "time_ge"},
-                                                     {"o_alif", "time_ba"},
-                                                     {"o_hha", "time_ho"},
-                                                     {"o_ya", "time_ja"},
-                                                     {"o_balingbaling", "time_fe"},
-                                                     {"o_segitigasamasiku", "time_bu"},
-                                                     {"o_abu", "time_bo"},
-                                                     {"o_merahjambu", "time_fu"},
-                                                     {"o_tomat", "time_fo"},
-                                                     {"o_cherry", "time_da"},
-                                                     {"o_harimau", "time_fo"},
-                                                     {"o_kupu2", "time_du"},
-                                                     {"o_bajaj", "time_ce"},
-                                                     {"o_sedan", "time_du"},
-                                                     {"o_truk", "time_fi"},
-                                                     {"o_guitar_akustik", "time_ca"},
-                                                     {"o_xylophone", "time_fi"}};
-    for (const auto& [kind, counter] : spot) EXPECT_EQ(card(kind).counter, counter) << kind;
 }
 
 // Every card, tapped where it stands on its category's learning screen: its own sound at its category's

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "headless/headless_app.h"
 #include "runtime/image_file.h"
 #include "scratch_folder.h"
+#include "test_helpers.h"
 
 namespace tunas {
 namespace {
@@ -47,14 +52,7 @@ struct Book {
     }
     const Surface& paper() { return *g().surface(s().Gpap); }
     Rgba at(double x, double y) { return paper().colour_at(int(x), int(y)); }
-    double field(Entity* e, std::string_view name) {
-        EntityFields f;
-        e->list_fields(f);
-        for (auto& v : f)
-            if (v.name == name) return v.value;
-        ADD_FAILURE() << "no field " << name;
-        return 0;
-    }
+    double field(Entity* e, std::string_view name) { return tunas::field(e, name); }
     HeadlessApp app;
 };
 
@@ -108,6 +106,34 @@ TEST(ColouringStart, ConfigurationAndLaunchParameters) {
     }
 }
 
+// A bucket mode is a plainly written whole number the page has; anything else is refused in one line
+// and the page has no bucket (a bucket button that never becomes ready helps no one).
+TEST(ColouringStart, BucketModeIsOneOfThePagesOrNone) {
+    struct Case {
+        const char* mode;
+        int want;
+        bool refused;
+    } cases[] = {{"2", 2, false},  {"+3", 3, false},        {"1", 1, false},  {"0", 0, false},
+                 {"0x2", 0, true}, {"1e0", 0, true},        {"4.0", 0, true}, {"2.5", 0, true},
+                 {"7", 0, true},   {"-1", 0, true},         {" 2", 0, true},  {"two", 0, true},
+                 {"", 0, true},    {"99999999999", 0, true}};
+    for (const Case& c : cases) {
+        Book b(with({{"bucket_mode", c.mode}, {"bucket_size", "4"}}));
+        EXPECT_EQ(b.s().Gconfig_bucket, c.want) << '"' << c.mode << '"';
+        const auto& lines = b.app.reports();
+        EXPECT_EQ(std::ranges::count_if(lines, [](auto& l) { return l.starts_with("bucket_mode"); }),
+                  c.refused ? 1 : 0)
+            << '"' << c.mode << '"';
+        b.open_page();
+        EXPECT_EQ(b.g().count("Bucket"), c.want ? 1 : 0) << '"' << c.mode << '"';
+    }
+    // The same from the first launch parameter under the random choice: an unknown mode changes nothing.
+    for (auto [param, mode] : {std::pair{"mde=2", 2}, {"mde=0x2", 0}, {"mde=7", 0}, {"mde=2.0", 0}}) {
+        Book b(with({{"picture_choice", "random"}}, {param}));
+        EXPECT_EQ(b.s().Gconfig_bucket, mode) << param;
+    }
+}
+
 TEST(ColouringStart, RandomChooserTakesTheBucketModeFromTheFirstParameter) {
     for (auto [param, mode] : {std::pair{"xmde=3", 3}, {"i=a.png", 0}, {"mde=x", 0}}) {
         Book b(with({{"picture_choice", "random"}}, {param}));
@@ -147,7 +173,6 @@ TEST(ColouringFit, FittingByAspect) {
 TEST(ColouringFit, ModesTwoToFourWaitForANewPageSize) {
     PageDevice device;
     device.bw = 2000, device.bh = 1000;
-    HeadlessApp app(default_assets_folder());
     Platform p;
     p.device = &device;
     Game g(std::move(p));
@@ -338,28 +363,103 @@ TEST(ColouringStroke, BucketModePaintsNothing) {
     for (int x = 0; x <= 200; x += 5) EXPECT_EQ(b.at(kOnPaper.x + x, kOnPaper.y), kClear);
 }
 
-TEST(ColouringStroke, ALostLayerComesBackWithEverythingPaintedOnIt) {
+// A lost layer is made again at once from what was painted: the very next frame shows the page as it
+// was, a stroke under way goes on into the new layer, and nothing unpainted turns white.
+TEST(ColouringStroke, ALostLayerComesBackAtOnceAndAStrokeGoesOnIntoIt) {
     Book b;
     b.open_page();
     b.s().Gpenc = colour_number(255, 0, 0);
+    b.s().Gpenw = 20;
     b.app.tap(kOnPaper);
-    const Surface before = b.paper();
+    b.app.frames(1);
+    const Surface shown = b.g().frame();
+    b.app.press({300, 450});
+    b.app.frames(1);
+    b.app.move({400, 450});
+    b.app.frames(1);
     b.g().lose_surfaces();
-    b.app.frames(2);
-    EXPECT_EQ(b.g().surface(b.s().Gpap), nullptr);
-    // Shown without the layer meanwhile: the outline over the white page.
-    EXPECT_EQ(b.g().frame().colour_at(int(kOnPaper.x), int(kOnPaper.y)), (Rgba{255, 255, 255, 255}));
-    const Vec2 other{700, 300};
-    b.app.tap(other);
+    b.app.move({500, 450});
+    b.app.frames(1);
     ASSERT_NE(b.g().surface(b.s().Gpap), nullptr);
-    EXPECT_EQ(b.at(kOnPaper.x, kOnPaper.y), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(b.at(other.x, other.y), (Rgba{255, 0, 0, 255}));  // the press that restored it paints
-    EXPECT_EQ(b.at(50, 50), kClear);                            // unpainted stays transparent
-    int changed = 0;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x) changed += before.at(x, y) != b.paper().at(x, y);
-    EXPECT_GT(changed, 0);
-    EXPECT_LT(changed, 200);  // only the new disc
+    const Rgba red{255, 0, 0, 255};
+    EXPECT_EQ(b.g().frame().colour_at(int(kOnPaper.x), int(kOnPaper.y)), red);
+    for (int x = 300; x <= 500; x += 25) EXPECT_EQ(b.at(x, 450), red) << x;  // before and after the loss
+    b.app.release();
+    b.app.frames(1);
+    EXPECT_EQ(b.at(50, 50), kClear);  // unpainted stays transparent
+    // Outline and paint as they were, away from the new stroke.
+    int differ = 0;
+    for (int y = 0; y < 420; ++y)
+        for (int x = 0; x < 1150; ++x) differ += shown.at(x, y) != b.g().frame().at(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
+// A press that begins on a pen, the eraser, a swatch or a button is meant for it and paints nothing; a
+// drag from there paints once it is on the paper, from where it got there.
+TEST(ColouringStroke, APressOnAControlPaintsNothingAndADragFromItOnlyOnThePaper) {
+    Book b(with({{"bucket_mode", "2"}, {"bucket_size", "4"}}));
+    b.open_page();
+    b.app.frames(400);  // the pens in their places, the pre-scan done
+    b.s().Gpenw = 30;
+    auto painted = [&] {
+        int n = 0;
+        for (int y = 0; y < b.paper().height(); ++y)
+            for (int x = 0; x < b.paper().width(); ++x) n += b.paper().at(x, y) >> 24 != 0;
+        return n;
+    };
+    for (const char* kind : {"Pen", "Eraser", "HUD_penw", "HUDbtn_undo", "HUDbtn_print", "Bucket"}) {
+        Entity* e = b.g().first(kind);
+        ASSERT_TRUE(e && e->drawn_bounds()) << kind;
+        b.s().Gpenc = colour_number(255, 0, 0);
+        b.app.press(e->drawn_bounds()->centre());
+        b.app.frames(3);
+        b.app.release();
+        b.app.frames(70);  // a print, if it began, has ended
+        EXPECT_EQ(painted(), 0) << kind;
+        if (b.s().Gbucket == 1) b.app.tap("Bucket");  // back to the pens
+    }
+    b.app.tap("Bucket");
+    for (Entity* sw : b.g().all("Bucket_Colors")) {
+        b.app.press(sw->drawn_bounds()->centre());
+        b.app.frames(2);
+        b.app.release();
+        b.app.frames(1);
+    }
+    b.app.tap("Bucket");
+    EXPECT_EQ(painted(), 0);
+    // A drag from a pen up onto the picture.
+    Entity* pen = b.g().all("Pen")[5];
+    const Rect on = *pen->drawn_bounds();
+    const double x = on.centre().x;
+    b.app.press(on.centre());
+    for (double y = on.centre().y; y >= 300; y -= 10) {
+        b.app.move({x, y});
+        b.app.frames(1);
+    }
+    b.app.release();
+    b.app.frames(1);
+    EXPECT_EQ(b.at(x, 300).a, 255);
+    EXPECT_EQ(b.at(x, on.y - 30).a, 255);
+    EXPECT_EQ(b.at(x, on.centre().y).a, 0);
+    EXPECT_EQ(b.at(x, on.y + 20).a, 0);
+}
+
+// A quick flick: the last move and the release arrive in the same frame, and the stroke still reaches
+// the release point.
+TEST(ColouringStroke, AReleasePaintsTheStrokeUpToItsOwnPoint) {
+    Book b;
+    b.open_page();
+    b.s().Gpenc = colour_number(0, 0, 255);
+    b.s().Gpenw = 14;
+    b.app.press({300, 200});
+    b.app.frames(1);
+    b.app.move({400, 200});
+    b.app.frames(1);
+    b.app.release({500, 200});
+    b.app.frames(1);
+    for (int x = 300; x <= 500; x += 10) EXPECT_EQ(b.at(x, 200), (Rgba{0, 0, 255, 255})) << x;
+    b.app.frames(2);
+    EXPECT_EQ(b.at(560, 200), kClear);  // and nothing further
 }
 
 // ---- Pens and widths
@@ -561,6 +661,9 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
     ASSERT_TRUE(write_png(Surface(40, 30, premultiply({255, 0, 0, 255})), good));
     { std::ofstream(corrupt) << "not a picture"; }
     ASSERT_TRUE(write_png(Surface(5000, 2, premultiply({0, 255, 0, 255})), huge));
+    // More pixels than an outside picture may have (4 million), though each side is within 4096.
+    const std::string many = dir + "many.png";
+    ASSERT_TRUE(write_png(Surface(2100, 2000, premultiply({0, 0, 255, 255})), many));
     constexpr Rgba kWhite{255, 255, 255, 255}, kFrame{200, 200, 200, 255};
     struct Case {
         std::string file;
@@ -568,6 +671,7 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
     } cases[] = {{good, {255, 0, 0, 255}, kWhite},
                  {corrupt, kWhite, kFrame},
                  {huge, kWhite, kFrame},
+                 {many, kWhite, kFrame},
                  {dir + "missing.png", kWhite, kFrame},
                  {dir, kWhite, kFrame}};
     for (const Case& c : cases) {
@@ -576,6 +680,12 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
         ASSERT_EQ(b.g().screen_name(), "lvl1");
         EXPECT_EQ(b.g().frame().colour_at(20, 15), c.corner) << c.file;
         EXPECT_EQ(b.g().frame().colour_at(640, 22), c.top_edge) << c.file;
+        // A picture that is not shown is named in one line (i= and p= name the same file here).
+        const bool shown = c.corner != kWhite;
+        EXPECT_EQ(
+            std::ranges::count_if(b.app.reports(), [](auto& l) { return l.starts_with("the picture"); }),
+            shown ? 0 : 1)
+            << c.file;
         b.app.tap(kOnPaper);
         EXPECT_EQ(b.g().frame().colour_at(int(kOnPaper.x), int(kOnPaper.y)), (Rgba{43, 42, 41, 255}));
     }
@@ -771,6 +881,49 @@ TEST(ColouringBucket, AQuickTapOnTheButtonLeavesBucketMode) {
     EXPECT_EQ(b.s().Gcanplay, 1);
 }
 
+// The pre-scan reads the picture, never the pens, buttons and progress drawn over it: the grid under a
+// control holds the page's white, and a fill of the background runs on beneath the buttons.
+TEST(ColouringBucket, ThePreScanAndTheFillJudgeThePictureNotTheControls) {
+    BucketPage b(8);
+    b.enter_bucket_mode();
+    colouring::Paper* paper = colouring::find_paper(b.g());
+    ASSERT_TRUE(paper);
+    std::vector<Entity*> controls{b.g().first("HUDbtn_print"), b.g().first("HUDbtn_undo"), b.bucket};
+    for (Entity* pen : colouring::all_pens(b.g())) controls.push_back(pen);
+    for (Entity* e : controls) {
+        ASSERT_TRUE(e && e->drawn_bounds());
+        const Vec2 c = e->drawn_bounds()->centre();
+        if (c.x > 1240 || c.y > 620) continue;
+        EXPECT_EQ(paper->colour_at(int(c.x), int(c.y)), colour_number(255, 255, 255)) << e->kind();
+    }
+    b.s().Gpenc = colour_number(0, 160, 0);
+    b.fill_at({700, 250});
+    const Vec2 print = b.g().first("HUDbtn_print")->drawn_bounds()->centre();
+    EXPECT_EQ(b.at(print.x, print.y + 10), (Rgba{0, 160, 0, 255}));
+    EXPECT_EQ(b.at(1000, 580), (Rgba{0, 160, 0, 255}));
+}
+
+// A loss of the surfaces while the pre-scan runs spoils nothing: the scan reads the picture kept apart
+// from the layer, so a fill inside the cat still stops at its lines.
+TEST(ColouringBucket, ALossDuringThePreScanDoesNotSpoilIt) {
+    Book b(with({{"bucket_mode", "2"}, {"bucket_size", "4"}}));
+    b.open_page();
+    Entity* bucket = b.g().first("Bucket");
+    for (int f = 0; f < 400 && b.field(bucket, "perc") < 100; ++f) {
+        if (f % 60 == 30) b.g().lose_surfaces();
+        b.app.frames(1);
+    }
+    b.app.frames(2);
+    b.app.tap("Bucket");
+    ASSERT_EQ(b.s().Gbucket, 1);
+    b.s().Gpenc = colour_number(0, 0, 255);
+    b.app.tap({400, 300});  // inside picture 0
+    b.app.frames(1);
+    EXPECT_EQ(b.at(400, 300), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(b.at(60, 40), kClear);  // the background beyond its lines
+    EXPECT_LT(b.field(b.g().first("Paper"), "counter"), 19000);
+}
+
 TEST(ColouringBucket, PrintingReturnsThePageToThePens) {
     BucketPage b;
     b.enter_bucket_mode();
@@ -808,17 +961,23 @@ struct OtherBucket : Book {
     Entity* bucket;
 };
 
-TEST(ColouringOtherBuckets, ModeOneFillsThePaperAtOnceThenReturnsToThePens) {
+// Mode 1 judges the picture with its outline, so the fill stops at the lines; it then returns to the pens
+// in every way: swatches away, the button showing the bucket, the next press a stroke.
+TEST(ColouringOtherBuckets, ModeOneFillsThePictureAtOnceThenReturnsToThePens) {
     OtherBucket b(1);
     b.app.tap({400, 300});
     b.app.frames(1);
     EXPECT_EQ(b.at(400, 300), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(b.field(b.g().first("Paper"), "counter"), 19000);
+    EXPECT_LT(b.field(b.g().first("Paper"), "counter"), 19000);  // the region, not the page
+    EXPECT_EQ(b.at(60, 40), kClear);
     EXPECT_EQ(b.s().Gbucket, 0);
     EXPECT_TRUE(b.g().first("Pen")->visible);
-    EXPECT_TRUE(b.g().first("Bucket_Colors")->visible);  // the swatches stay
-    EXPECT_EQ(b.field(b.bucket, "shows_pen"), 1);
+    for (Entity* e : b.g().all("Bucket_Colors")) EXPECT_FALSE(e->visible);
+    EXPECT_EQ(b.field(b.bucket, "shows_pen"), 0);
     EXPECT_EQ(b.s().Gcanplay, 1);
+    b.s().Gpenc = colour_number(255, 0, 0);
+    b.app.tap({1000, 300});
+    EXPECT_EQ(b.at(1000, 300), (Rgba{255, 0, 0, 255}));
 }
 
 TEST(ColouringOtherBuckets, ModeThreeFillsAHundredPointsAFrameAndAPressStopsIt) {
@@ -839,8 +998,393 @@ TEST(ColouringOtherBuckets, ModeThreeFillsAHundredPointsAFrameAndAPressStopsIt) 
     b.app.frames(5);
     EXPECT_EQ(b.field(paper, "counter"), stopped);
     EXPECT_EQ(b.s().Gbucket, 0);
+    for (Entity* e : b.g().all("Bucket_Colors")) EXPECT_FALSE(e->visible);  // back to the pens in every way
+    EXPECT_EQ(b.field(b.bucket, "shows_pen"), 0);
     EXPECT_EQ(b.s().Gcanplay, 1);
     EXPECT_EQ(b.at(400, 300), (Rgba{0, 0, 255, 255}));
+}
+
+}  // namespace
+}  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// ---- The exact fill, and every fill against the outlines
+
+// A colouring page with a bucket mode, opened on picture `n` (the choice turned to its page first).
+struct FillPage : Book {
+    FillPage(int mode, int n, Settings extra = {}) : Book(settings(mode, extra)) {
+        s().Gtgpage = n / 2;
+        g().go_to_screen("lvlMap");
+        app.frames(1);
+        for (Entity* e : buttons())
+            if (field(e, "spdrin") == n) {
+                app.tap(e->drawn_bounds()->centre());
+                break;
+            }
+        app.frames(1);
+        EXPECT_EQ(g().screen_name(), "lvl1");
+        bucket = g().first("Bucket");
+        for (int i = 0; i < 400 && field(bucket, "perc") < 100; ++i) app.frames(1);
+        app.frames(2);
+        app.tap("Bucket");
+        EXPECT_EQ(s().Gbucket, 1);
+    }
+    static Settings settings(int mode, Settings extra) {
+        extra.values["bucket_mode"] = std::to_string(mode);
+        if (!extra.values.count("bucket_size")) extra.values["bucket_size"] = "4";
+        return extra;
+    }
+    // Fills at p and waits for the fill to end (mode 3 paces itself over frames).
+    void fill_at(Vec2 p) {
+        app.tap(p);
+        for (int i = 0; i < 500 && s().Gcanplay == 0; ++i) app.frames(1);
+        app.frames(1);
+    }
+    Entity* bucket;
+};
+
+// The outline's open pixels (less than half covered) reached from the page's edge, and the enclosed ones
+// in regions numbered from 1, the largest first found.
+struct Regions {
+    explicit Regions(const Surface& outline)
+        : w(outline.width()), h(outline.height()), label(size_t(w) * h, 0) {
+        auto open = [&](int x, int y) { return (outline.at(x, y) >> 24) < 128; };
+        auto flood = [&](int x0, int y0, int mark) {
+            long n = 0;
+            std::deque<std::pair<int, int>> q{{x0, y0}};
+            label[size_t(y0) * w + x0] = mark;
+            while (!q.empty()) {
+                auto [x, y] = q.front();
+                q.pop_front();
+                ++n;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || label[size_t(ny) * w + nx] || !open(nx, ny))
+                        continue;
+                    label[size_t(ny) * w + nx] = mark;
+                    q.emplace_back(nx, ny);
+                }
+            }
+            return n;
+        };
+        for (int x = 0; x < w; ++x)
+            for (int y : {0, h - 1})
+                if (open(x, y) && !label[size_t(y) * w + x]) flood(x, y, kOutside);
+        for (int y = 0; y < h; ++y)
+            for (int x : {0, w - 1})
+                if (open(x, y) && !label[size_t(y) * w + x]) flood(x, y, kOutside);
+        int next = 1;
+        long largest = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (open(x, y) && !label[size_t(y) * w + x]) {
+                    const long n = flood(x, y, next);
+                    if (n > largest) largest = n, biggest = next;
+                    ++next;
+                }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) line += !open(x, y);
+    }
+    // A point of region r with all of the square of `reach` around it in the region too.
+    std::optional<Vec2> inside(int r, int reach, Rect within) const {
+        for (int y = int(within.y) + reach; y < std::min(h, int(within.y + within.h)) - reach; y += 3)
+            for (int x = int(within.x) + reach; x < std::min(w, int(within.x + within.w)) - reach; x += 3) {
+                bool all = true;
+                for (int dy = -reach; dy <= reach && all; ++dy)
+                    for (int dx = -reach; dx <= reach && all; ++dx)
+                        all = label[size_t(y + dy) * w + x + dx] == r;
+                if (all) return Vec2{double(x), double(y)};
+            }
+        return std::nullopt;
+    }
+    // Whether (x, y) is outside and at least `margin` pixels from any line pixel.
+    bool far_outside(int x, int y, int margin) const {
+        for (int dy = -margin; dy <= margin; ++dy)
+            for (int dx = -margin; dx <= margin; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && label[size_t(ny) * w + nx] != kOutside)
+                    return false;
+            }
+        return true;
+    }
+    static constexpr int kOutside = -1;
+    int w, h;
+    std::vector<int> label;
+    int biggest = 0;
+    long line = 0;
+};
+
+// No fill of any mode crosses a closed outline: on every picture, a fill in its largest enclosed region
+// leaves everything beyond the lines unpainted.
+TEST(ColouringFills, NoFillOfAnyModeCrossesAClosedOutline) {
+    for (int mode : {1, 2, 3, colouring::kExactFill})
+        for (int n = 0; n < colouring::kPageCount; ++n) {
+            FillPage b(mode, n);
+            const Surface& outline = colouring::art::page(b.g(), n).frames[0];
+            const Regions regions(outline);
+            const auto seed = regions.inside(regions.biggest, 8, {40, 10, 1200, 480});
+            ASSERT_TRUE(seed) << "picture " << n;
+            b.s().Gpenc = colour_number(0, 0, 255);
+            b.fill_at(*seed);
+            EXPECT_EQ(b.at(seed->x, seed->y), (Rgba{0, 0, 255, 255})) << "mode " << mode << " picture " << n;
+            long crossed = 0;
+            for (int y = 0; y < regions.h; y += 2)
+                for (int x = 0; x < regions.w; x += 2)
+                    crossed += b.at(x, y).a != 0 && regions.far_outside(x, y, 6);
+            EXPECT_EQ(crossed, 0) << "mode " << mode << " picture " << n;
+        }
+}
+
+// The exact fill takes the whole region under the press, however large, under the buttons too, and
+// leaves no pale rim beside the lines: the background of picture 0, then the inside of the cat.
+TEST(ColouringExactFill, TheWholeRegionUpToTheLinesWithNoPaleRim) {
+    FillPage b(colouring::kExactFill, 0);
+    const Regions regions(colouring::art::page(b.g(), 0).frames[0]);
+    b.s().Gpenc = colour_number(0, 0, 255);
+    b.fill_at({60, 40});
+    const Rgba blue{0, 0, 255, 255};
+    EXPECT_EQ(b.at(1216, 64), blue);  // under the print button
+    EXPECT_EQ(b.at(1270, 715), blue);
+    EXPECT_EQ(b.at(5, 700), blue);
+    const Surface& outline = colouring::art::page(b.g(), 0).frames[0];
+    auto outside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < regions.w && y < regions.h &&
+               regions.label[size_t(y) * regions.w + x] == Regions::kOutside;
+    };
+    long missed = 0, rim = 0;
+    for (int y = 0; y < regions.h; ++y)
+        for (int x = 0; x < regions.w; ++x) {
+            if (outside(x, y)) {
+                missed += b.at(x, y) != blue;
+                continue;
+            }
+            // The line's soft edge on the filled side has the paint beneath it: no pale rim shows.
+            const bool soft = outline.at(x, y) >> 24 < 255;
+            const bool beside =
+                outside(x - 1, y) || outside(x + 1, y) || outside(x, y - 1) || outside(x, y + 1);
+            rim += soft && beside && b.at(x, y) != blue;
+        }
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(rim, 0);
+    const auto cat = regions.inside(regions.biggest, 8, {40, 10, 1200, 480});
+    ASSERT_TRUE(cat);
+    EXPECT_EQ(b.at(cat->x, cat->y), kClear);
+    b.s().Gpenc = colour_number(255, 0, 0);
+    b.fill_at(*cat);
+    EXPECT_EQ(b.at(cat->x, cat->y), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(b.at(60, 40), blue);
+    EXPECT_EQ(b.s().Gbucket, 1);  // the bucket stays for the next fill
+}
+
+// A tap on a line fills nothing and keeps no step; a fill is taken back by one undo.
+TEST(ColouringExactFill, ATapOnALineDoesNothingAndUndoTakesAFillBackWhole) {
+    FillPage b(colouring::kExactFill, 0);
+    const Surface& outline = colouring::art::page(b.g(), 0).frames[0];
+    Vec2 line{};
+    for (int x = 300; x < 900 && line.x == 0; ++x)
+        if (outline.at(x, 300) >> 24 == 255 && outline.at(x + 1, 300) >> 24 == 255) line = {x + 0.5, 300};
+    ASSERT_NE(line.x, 0);
+    colouring::Paper* paper = colouring::find_paper(b.g());
+    const size_t steps = paper->paper().history().steps();
+    b.fill_at(line);
+    EXPECT_EQ(paper->paper().history().steps(), steps);
+    for (int x = 0; x < 1280; x += 16) EXPECT_EQ(b.at(x, 300), kClear) << x;
+    b.s().Gpenc = colour_number(0, 200, 0);
+    b.fill_at({60, 40});
+    b.fill_at({400, 300});
+    EXPECT_EQ(paper->paper().history().steps(), steps + 2);
+    b.app.tap("HUDbtn_undo");
+    b.app.frames(1);
+    EXPECT_EQ(b.at(400, 300), kClear);
+    EXPECT_EQ(b.at(60, 40), (Rgba{0, 200, 0, 255}));
+    b.app.tap("HUDbtn_undo");
+    b.app.frames(1);
+    for (int y = 0; y < 720; y += 8)
+        for (int x = 0; x < 1280; x += 8) ASSERT_EQ(b.at(x, y), kClear) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// ---- Lost surfaces at random
+
+// A seeded walk on the colouring page (strokes, pens, the exact fill, undo, widths), run twice: once as it
+// is, once losing the off-screen surfaces at random frames. Every frame the two must show the same page.
+// TUNAS_SOAK_FRAMES sets the walk's length (default 1500).
+struct PageWalk {
+    PageWalk(uint64_t seed, bool lose) : book(with({{"bucket_mode", "4"}})), rng(seed), lose(lose) {
+        book.open_page();
+        book.app.frames(40);
+    }
+    int pick(int n) { return int(rng() % uint64_t(n)); }
+    Vec2 on_page() { return {double(40 + pick(1100)), double(20 + pick(480))}; }
+    Vec2 centre(const char* kind) {
+        const auto all = book.g().all(kind);
+        if (all.empty() || !all[0]->drawn_bounds()) return on_page();
+        return all[size_t(pick(int(all.size())))]->drawn_bounds()->centre();
+    }
+    // A frame, before which the losing walk may lose its surfaces: mid-stroke as well as between.
+    void frame() {
+        if (lose && when() % 6 == 0) book.g().lose_surfaces(), ++losses;
+        book.app.frames(1);
+    }
+    void tap(Vec2 p) {
+        book.app.press(p);
+        frame();
+        book.app.release();
+        frame();
+    }
+    // One step of the walk: a few frames of some action.
+    void step() {
+        switch (pick(7)) {
+            case 0:
+            case 1: {  // a stroke
+                book.app.press(on_page());
+                frame();
+                for (int i = pick(8); i >= 0; --i) {
+                    book.app.move(on_page());
+                    frame();
+                }
+                book.app.release();
+                break;
+            }
+            case 2:
+                tap(centre("Pen"));
+                break;
+            case 3:
+                tap(centre("Bucket"));
+                break;
+            case 4:
+                tap(book.s().Gbucket ? centre("Bucket_Colors") : on_page());
+                break;
+            case 5:
+                tap(centre("HUDbtn_undo"));
+                break;
+            default:
+                tap(centre("HUD_penw"));
+                break;
+        }
+        frame();
+    }
+    Book book;
+    std::mt19937_64 rng, when{11};
+    bool lose;
+    int losses = 0;
+};
+
+TEST(ColouringSoak, SurfacesLostAtRandomLeaveThePageAsWithoutLosses) {
+    const char* env = std::getenv("TUNAS_SOAK_FRAMES");
+    const int frames = env ? std::max(1, std::atoi(env)) : 1500;
+    PageWalk plain(7, false), losing(7, true);
+    while (int(plain.book.g().frame_number()) < frames) {
+        plain.step();
+        losing.step();
+        ASSERT_EQ(plain.book.g().screen_name(), "lvl1");
+        ASSERT_EQ(losing.book.g().frame_number(), plain.book.g().frame_number());
+        const Surface& a = plain.book.g().frame();
+        const Surface& b = losing.book.g().frame();
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), size_t(a.width()) * a.height() * sizeof(Pixel)), 0)
+            << "frame " << plain.book.g().frame_number() << " after " << losing.losses << " losses";
+    }
+    EXPECT_GT(losing.losses, 50);
+}
+
+}  // namespace
+}  // namespace tunas
+
+namespace tunas {
+namespace {
+
+// ---- Tools a finger can hit
+
+// On the 1280 x 720 page: pens a whole slot wide each with no gap between neighbours, at least 50 x 90;
+// every button and swatch at least 80 x 80; no shown control over another, in the pens' state and in
+// bucket mode; the active crayon raised from the first frame.
+TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
+    Book b(with({{"bucket_mode", "4"}}));
+    ASSERT_TRUE(b.app.tap("HUD_btnLevel"));
+    b.app.frames(1);
+    ASSERT_EQ(b.g().screen_name(), "lvl1");
+    // The first frame of the page: one crayon stands raised already, the near-black one of the start.
+    int raised = 0;
+    for (Entity* pen : colouring::all_pens(b.g())) {
+        if (b.field(pen, "bsel") != 1) continue;
+        ++raised;
+        EXPECT_EQ(pen->pos.y, b.field(pen, "sy") - 50);
+        EXPECT_EQ(pen->frame, 23);
+    }
+    EXPECT_EQ(raised, 1);
+    b.app.frames(90);  // the other pens in their places
+    auto pens = b.g().all("Pen");
+    pens.push_back(b.g().first("Eraser"));
+    for (size_t i = 0; i < pens.size(); ++i) {
+        const Rect r = *pens[i]->drawn_bounds();
+        EXPECT_GE(r.w, 50) << i;
+        EXPECT_GE(r.h, 90) << i;
+        if (i > 0) {
+            EXPECT_EQ(r.x, pens[i - 1]->drawn_bounds()->x + pens[i - 1]->drawn_bounds()->w) << i;
+        }
+    }
+    const char* buttons[] = {"HUDbtn_back", "HUDbtn_print", "HUDbtn_undo", "HUD_penw", "Bucket"};
+    for (const char* kind : buttons) {
+        Entity* e = b.g().first(kind);
+        ASSERT_TRUE(e && e->drawn_bounds()) << kind;
+        EXPECT_GE(e->drawn_bounds()->w, 80) << kind;
+        EXPECT_GE(e->drawn_bounds()->h, 80) << kind;
+    }
+    auto no_overlaps = [&](const char* state) {
+        std::vector<Entity*> shown;
+        for (Entity* e : b.g().entities())
+            if (e->visible && e->drawn_bounds() && e->kind() != "DrawFull") shown.push_back(e);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Rect p = *shown[i]->drawn_bounds(), q = *shown[j]->drawn_bounds();
+                const bool apart =
+                    p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+                EXPECT_TRUE(apart) << state << ": " << shown[i]->kind() << " and " << shown[j]->kind();
+            }
+    };
+    no_overlaps("pens");
+    // Hovering and choosing raise a pen into the page, never onto a button.
+    b.app.tap(pens[20]->drawn_bounds()->centre());
+    b.app.frames(20);
+    no_overlaps("a pen chosen");
+    // Raised, a pen can still be pressed anywhere down its slot, and a press there paints nothing.
+    const double slot_x = b.field(pens[20], "sx") + 25;
+    EXPECT_TRUE(pens[20]->covers({slot_x, 715}));
+    b.app.tap({slot_x, 715});
+    EXPECT_EQ(b.at(slot_x, 715), kClear);
+    b.app.tap("Bucket");
+    ASSERT_EQ(b.s().Gbucket, 1);
+    for (Entity* e : b.g().all("Bucket_Colors")) {
+        EXPECT_GE(e->drawn_bounds()->w, 80);
+        EXPECT_GE(e->drawn_bounds()->h, 80);
+    }
+    no_overlaps("bucket mode");
+    // The back button shows the way back, not undo's picture.
+    EXPECT_NE(b.g().first("HUDbtn_back")->picture, b.g().first("HUDbtn_undo")->picture);
+}
+
+// The print preview shows the page as it will print: no control at all, the width button neither.
+TEST(ColouringTools, ThePrintPreviewHidesEveryControl) {
+    Book b(with({{"bucket_mode", "4"}}));
+    b.open_page();
+    b.app.frames(60);
+    b.app.tap("HUDbtn_print");
+    b.app.frames(10);
+    for (Entity* e : b.g().entities()) {
+        if (!e->visible || !e->drawn_bounds() || e->kind() == "HUD_logo_underline") continue;
+        const Rect r = *e->drawn_bounds();
+        EXPECT_TRUE(r.y >= 720 || r.x >= 1280) << e->kind() << " shows in the preview";
+    }
+    b.app.frames(80);
+    for (const char* kind : {"HUD_penw", "Bucket", "Pen", "HUDbtn_undo"})
+        EXPECT_TRUE(b.g().first(kind)->visible) << kind;
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ TEST(CommandLine, ReadsBackendOptions) {
     const auto help = parse_command_line({"--set", "a=1", "--help", "--config", "missing.conf"});
     ASSERT_TRUE(help.value) << "--help wins and reads no file";
     EXPECT_TRUE(help.value->help);
+
+    const auto version = parse_command_line({"--version", "--config", "missing.conf"});
+    ASSERT_TRUE(version.value) << "--version wins and reads no file";
+    EXPECT_TRUE(version.value->version);
+    EXPECT_TRUE(version_text("tunas").starts_with("tunas ")) << version_text("tunas");
 }
 
 TEST(CommandLine, RefusesBadArgumentListsWithAReason) {
@@ -89,6 +94,7 @@ TEST(CommandLine, RefusesBadArgumentListsWithAReason) {
         {{"--set", "=value"}, "KEY=VALUE"},
         {{"--set", "a=line\nbreak"}, "KEY=VALUE"},
         {{"--help=yes"}, "takes no value"},
+        {{"--version=2"}, "takes no value"},
         {{"--config", "a.conf", "--config", "b.conf"}, "given twice"},
         {{"--config", "missing.conf"}, "cannot read configuration file 'missing.conf'"},
         {{"--config", "bad.conf"}, "bad.conf:2: expected 'key = value', got 'no equals sign'"},

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/links.h"
 #include "headless/headless_app.h"
 #include "runtime/draw_list.h"
 
@@ -166,22 +167,19 @@ TEST(FrameChanges, PaintOnTheColouringPageIsShownWhereItLands) {
 }
 
 // The adult check veils the screen once and then draws only its breathing corner and its ring of dots.
-TEST(FrameChanges, TheAdultCheckLooksAsIfDrawnWholeAsItIsHeldAndLeft) {
+TEST(FrameChanges, TheAdultCheckLooksAsIfDrawnWholeAsItIsTappedAndLeft) {
     TwoApps apps("rm_aplikasi");
     apps.frames(2);
     apps.both([](HeadlessApp& a) { a.game().create("o_parental_gate", {}); });
     EXPECT_GT(apps.frames(20), 0);
     ASSERT_TRUE(apps.lazy().game().first("o_parental_gate"));
-    const double in = 100;  // the centres of the four corners
-    for (const Vec2 at : {Vec2{in, in}, Vec2{1280 - in, in}, Vec2{1280 - in, 720 - in}, Vec2{in, 720 - in}}) {
-        apps.press(at);  // one of them is the glowing corner: its ring fills while it is held
-        apps.frames(30);
+    for (const int slot : {4, 0}) {  // two numbers tapped (at most one wrong try each): it stays
+        apps.press(gate_slot_centre(slot));
+        apps.frames(10);
         apps.release();
         apps.frames(1);
     }
-    apps.press({640, 600});  // somewhere on the check, then back: it goes
-    apps.frames(1);
-    apps.release();
+    ASSERT_TRUE(apps.lazy().game().first("o_parental_gate"));
     apps.both([](HeadlessApp& a) { a.key(key::back); });
     EXPECT_GT(apps.frames(3), 0);
     EXPECT_FALSE(apps.lazy().game().first("o_parental_gate"));

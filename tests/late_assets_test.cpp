@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "kit/art.h"
 #include "headless/headless_app.h"
+#include "platform/shipped_settings.h"
 
 namespace tunas {
 namespace {
@@ -81,7 +82,7 @@ class LateApp : public ::testing::Test {
     }
 
     LateAssets assets_;
-    Game game_{Platform{&assets_, nullptr, nullptr, {}}};
+    Game game_{Platform{&assets_, nullptr, nullptr, {}, {}}};
     Vec2 pointer_;
     bool down_ = false;
 };
@@ -89,8 +90,10 @@ class LateApp : public ::testing::Test {
 TEST_F(LateApp, TheStartScreenIsDrawnWholeFromTheFirstPackageAlone) {
     frames(3);
     for (const std::string& path : assets_.found_) EXPECT_TRUE(assets_.first_.contains(path)) << path;
-    for (const std::string& path : assets_.first_)  // the folder reads its manifest itself
-        EXPECT_TRUE(path == kManifestFile || assets_.found_.contains(path)) << path << " is not used";
+    // The folder reads its manifest itself, and the page reads the shipped settings before the app starts.
+    for (const std::string& path : assets_.first_)
+        EXPECT_TRUE(path == kManifestFile || path == kShippedSettingsFile || assets_.found_.contains(path))
+            << path << " is not used";
     HeadlessApp whole(default_assets_folder());
     whole.frames(3);
     expect_frame_as(whole);

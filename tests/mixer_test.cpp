@@ -179,6 +179,42 @@ TEST(MixerVoices, LoopWraps) {
 
 // ---- Mixing and the ring ----
 
+// A paused voice is silent and stays on its sample, frame after frame; resumed, it goes on from that
+// very sample, so pausing shifts the rest of the sound by exactly the paused frames.
+TEST(MixerVoices, PauseHoldsAVoiceOnItsSampleAndResumeGoesOnFromIt) {
+    Mixer m;
+    m.set_output_enabled(true);
+    std::vector<int16_t> ramp(size_t(6 * kSamplesPerFrame));
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(i);
+    m.add_clip("song", clip_of(ramp));
+    m.add_clip("other", constant_clip(6 * kSamplesPerFrame, 0));
+    m.play("song", 1, false);
+    m.play("other", 1, false);
+    m.advance_frame();
+    drain(m);
+    m.pause("song");
+    EXPECT_TRUE(m.paused("song"));
+    EXPECT_FALSE(m.paused("other"));
+    EXPECT_TRUE(m.playing("song"));
+    for (int frame = 0; frame < 3; ++frame) {
+        m.advance_frame();
+        for (float v : drain(m)) ASSERT_EQ(v, 0.0f) << "paused frame " << frame;
+        EXPECT_EQ(m.voices()[0].position, kSamplesPerFrame);
+        EXPECT_TRUE(m.voices()[0].paused);
+    }
+    EXPECT_EQ(m.voices()[1].position, 4 * kSamplesPerFrame) << "the other voice went on";
+    m.resume("song");
+    EXPECT_FALSE(m.paused("song"));
+    m.advance_frame();
+    const auto out = drain(m);
+    ASSERT_EQ(out.size(), size_t(kSamplesPerFrame));
+    EXPECT_FLOAT_EQ(out[0], float(kSamplesPerFrame) / 32768.0f) << "the sample after the last one heard";
+    // Its whole length still plays: the five frames after the first, however long the pause.
+    int frames = 1;
+    while (m.playing("song")) m.advance_frame(), ++frames;
+    EXPECT_EQ(frames, 5);
+}
+
 TEST(MixerOutput, ClipSamplesReachTheDevice) {
     std::vector<int16_t> ramp(1000);
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t((int(i) - 500) * 30);
@@ -539,6 +575,9 @@ TEST(MixerDecode, BadInputGivesNothing) {
         {"OGG cut inside its headers", ogg_cut},
         // A codebook of 1 value in each of many dimensions: its value count overflows a whole number.
         {"OGG codebook whose value count overflows", read_fixture("codebook_values_overflow.ogg")},
+        // Codewords of 31 bits (the beep with one codebook's lengths patched): the decoder's mask of them
+        // overflows a whole number.
+        {"OGG codebook with codewords of 31 bits", read_fixture("codeword_length_31.ogg")},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
     };
     for (const auto& c : cases) EXPECT_FALSE(decode_clip(c.bytes)) << c.what;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "content/categories.h"
+#include "content/songs.h"
 #include "headless/headless_app.h"
+#include "writing/writing.h"
 
 namespace tunas {
 namespace {
@@ -233,10 +235,11 @@ std::set<std::string> reachable_from(const std::map<std::string, std::set<std::s
 
 TEST(ShellScreens, EveryScreenIsReachableAndHasAWayBack) {
     HeadlessApp app(default_assets_folder());
-    // Three screens per category, and the 48 of the rest: the start screen, the main menu, the parents'
-    // page of other apps, five rewards, the writing menu and its fourteen pages, the colouring book's four,
-    // the song list and its twenty.
-    EXPECT_EQ(app.game().screens().size(), 3 * categories().size() + 48);
+    // Three screens per category, and the rest: the start screen, the main menu, the parents' page of
+    // other apps, five rewards, the writing menu and its pages, the colouring book's four, the song list
+    // and a screen for every song.
+    EXPECT_EQ(app.game().screens().size(), 3 * categories().size() + 3 + 5 + 1 + kLetterPages.size() +
+                                               kNumberPages.size() + 4 + 1 + kSongs.size());
     const auto edges = screen_graph(app);
     // The colouring page opens from the picture choice, which comes with the colouring book itself.
     const std::set<std::string> not_yet_reachable = {"lvl1"};

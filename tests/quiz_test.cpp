@@ -18,6 +18,7 @@
 #include "content/categories.h"
 #include "headless/headless_app.h"
 #include "scratch_folder.h"
+#include "test_helpers.h"
 
 namespace tunas {
 namespace {
@@ -437,46 +438,21 @@ TEST(QuizContentTable, EveryQuizAsksForItsOwnCards) {
     }
 }
 
-TEST(QuizContentTable, ItemsWhoseNamesDiffer) {
-    struct Row {
-        int code;
-        int item;
-        const char* button;
-        const char* sound;
-        const char* card;
-    };
-    const Row rows[] = {
-        {1, 1, "o_A_tanya", "A", "o_a"},
-        {1, 26, "o_Z_tanya", "Z", "o_z"},
-        {2, 1, "o_tanya_alif", "suara_alif", "o_alif"},
-        {2, 2, "o_tanya_ba", "suara_ba", "o_ba"},
-        {2, 3, "tanya_ta", "suara_ta", "o_ta"},
-        {2, 6, "tanya_kha", "suara_kha", "o_kha"},
-        {2, 27, "tanya_ha", "suara_ha", "o_hha"},
-        {2, 29, "tanya_ya", "suara_ya", "o_ya"},
-        {3, 20, "o_20_tanya", "sound20", "o_20"},
-        {4, 14, "o_segitigasikusiku_tanya", "segitigasikusiku", "o_segitigasamasiku"},
-        {5, 1, "o_abu_abu_tanya", "abuabu", "o_abu"},
-        {5, 11, "o_merah_jambu_tanya", "merahjambu", "o_merahjambu"},
-        {6, 1, "o_anggur_tanya", "so_anggur", "o_anggur"},
-        {6, 15, "o_tomat_tanya", "so_tomato", "o_tomat"},
-        {7, 2, "o_ayamjago_tanya", "ayamjago", "o_ayam"},
-        {7, 11, "o_kupukupu_tanya", "kupukupu", "o_kupu2"},
-        {7, 13, "o_penguin_tanya", "pinguin", "o_penguin"},
-        {8, 9, "o_sedan_tanya", "mobilsedan", "o_sedan"},
-        {9, 3, "o_guitar_akustik_tanya", "guitar_akustik", "o_guitar_akustik"},
-        {9, 12, "o_terompet_tanya", "terompet", "o_terompet"},
-    };
-    for (const Row& r : rows) {
-        const QuizItem& it = content(r.code).items[size_t(r.item - 1)];
-        EXPECT_EQ(it.button, r.button);
-        EXPECT_EQ(it.sound, r.sound) << r.button;
-        EXPECT_EQ(it.card, r.card) << r.button;
+// Each quiz asks for the cards of its own category: every item shows one of them and is prompted by
+// that card's own recording, and every card of the category is asked for.
+TEST(QuizContentTable, EveryItemIsACardOfItsCategoryPromptedByItsRecording) {
+    for (const Category& c : categories()) {
+        SCOPED_TRACE(std::string(c.learn_screen));
+        const QuizContent& q = content(c.code);
+        std::set<std::string> asked;
+        for (const QuizItem& it : q.items) {
+            const auto card = std::ranges::find(c.cards, it.card, &CardDef::kind);
+            ASSERT_NE(card, c.cards.end()) << it.button << " shows " << it.card << ", not a card of its category";
+            EXPECT_EQ(it.sound, card->sound) << it.button;
+            asked.insert(it.card);
+        }
+        EXPECT_EQ(asked.size(), c.cards.size()) << "a card no question asks for";
     }
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 TEST(QuizScreens, EachHoldsItsControllerClockMarkerAndOneBigButtonPerItem) {

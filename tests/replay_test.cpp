@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless/headless_app.h"
+#include "test_helpers.h"
 
 namespace tunas {
 namespace {
@@ -34,22 +35,9 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-// FNV-1a over the pixels, two at a time.
-uint64_t picture_hash(const Surface& s) {
-    const size_t n = size_t(s.width()) * size_t(s.height());
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i + 1 < n; i += 2) {
-        uint64_t two;
-        std::memcpy(&two, s.data() + i, sizeof two);
-        h = (h ^ two) * 1099511628211ull;
-    }
-    if (n % 2) h = (h ^ s.data()[n - 1]) * 1099511628211ull;
-    return h;
-}
-
 Seen seen(HeadlessApp& app) {
     Game& g = app.game();
-    Seen out{g.screen_name(), picture_hash(g.frame()), {}};
+    Seen out{g.screen_name(), pixel_hash(g.frame()), {}};
     for (const std::string& name : g.app_vars().names()) out.vars.emplace_back(name, *g.app_vars().get(name));
     out.banner_id = g.app_vars().get_text("BANNER_ID").value_or("");
     return out;

@@ -235,7 +235,7 @@ TEST_F(RuntimeTest, ARequestMadeWhileDrawingIsCarriedOutAtTheEndOfThatFrame) {
 
 TEST_F(RuntimeTest, AScreenChangeFromAnAdNoticeComesBetweenFramesAndLosesNoInput) {
     FakeAds ads;
-    Game game(Platform{nullptr, &ads, nullptr, {}});
+    Game game(Platform{nullptr, &ads, nullptr, {}, {}});
     game.set_vars(std::make_unique<Vars>());
     game.kinds().add<Asker>("asker");
     game.kinds().add<Probe>("c");

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "headless/headless_app.h"
+
 namespace tunas {
 namespace {
 
@@ -152,6 +154,22 @@ const Case kCases[] = {
     {"show calls", "start rm_huruf_manual\nshow calls\n", {}, 0, "t:2: call 1 screen rm_huruf_manual"},
     {"show voices", "play A 3\nshow voices\n", {}, 0, "voice A priority 3 started frame 0"},
     {"show texts", "start rm_huruf_tanya\nframes 2\nshow texts\n", {}, 0, "text \"Sisa waktu: 59 \" at"},
+    {"show banner none", "start rm_huruf_manual\nshow banner\n", {}, 0, "t:2: banner none"},
+    // The main menu's banner in the bottom-right corner of a 1280 x 720 display, 320 x 50 pixels.
+    {"show banner", "start rm_main\nframes 1\nshow banner\n", {}, 0, "t:3: banner 960 670 1280 720"},
+    // On a 2400 x 1080 phone the screen is fitted 1.5 times, with bars of 240 pixels on either side.
+    {"show banner on a phone",
+     "device os android\ndevice display 2400 1080\nads banner 960 150\nstart rm_main\nframes 5\nshow "
+     "banner\n",
+     {},
+     0,
+     "t:6: banner 800 620 1440 720"},
+    {"show entities", "start rm_aplikasi\nshow entities\n", {}, 0, "t:2: o_sub_1#1 166 189 298 321 taps"},
+    {"show entities without a press",
+     "start rm_aplikasi\nshow entities\n",
+     {},
+     0,
+     "t:2: o_parents_title#1 - - - - -"},
     {"show what", "show everything\n", {}, 1, "t:1: usage: show var NAME"},
     // The n-th entity of a kind: two taps in a row leave two pulse timers
     {"second of a kind",
@@ -368,6 +386,34 @@ TEST_F(HeadlessCommandLine, FailsWithTheLineOfWhatWentWrong) {
         EXPECT_EQ(e.code, 1) << c.script;
         EXPECT_NE(e.out.find(c.line), std::string::npos) << e.out;
         EXPECT_NE(e.out.find("0 passed, 1 failed"), std::string::npos) << e.out;
+    }
+}
+
+// A damaged install is named once on standard error, as the desktop names it, however many apps the
+// runner starts (a contact sheet starts one a screen, the soak one a walk).
+TEST_F(HeadlessCommandLine, NamesEveryAssetProblemOnce) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir_ / "assets";
+    fs::copy(default_assets_folder(), assets, fs::copy_options::recursive);
+    fs::remove(assets / "pictures/backdrops/start.png");
+    fs::create_directory(assets / "pictures/backdrops/start.png");
+    fs::resize_file(assets / "fonts/TunasSans-Regular.ttf", 1000);
+    const std::string with = "--assets " + assets.string() + " ";
+    const std::string script = file("s.txt", "frames 2\nstart rm_huruf_tanya\nframes 2\n");
+    const std::string runs[] = {
+        with + script + " " + script,
+        with + "--sheet " + (dir_ / "sheet.png").string() + " rm_mulai rm_huruf_tanya",
+        with + "--soak 2000 --seed 3"};
+    const char* problems[] = {"pictures/backdrops/start.png': a folder, not a file",
+                              "fonts/TunasSans-Regular.ttf': damaged"};
+    for (const std::string& run : runs) {
+        const Exit e = headless(run);
+        for (const char* problem : problems) {
+            size_t seen = 0;
+            for (size_t at = e.out.find(problem); at != std::string::npos; at = e.out.find(problem, at + 1))
+                ++seen;
+            EXPECT_EQ(seen, 1u) << run << ": " << problem << "\n" << e.out;
+        }
     }
 }
 

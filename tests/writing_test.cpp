@@ -12,20 +12,12 @@
 #include <vector>
 
 #include "headless/headless_app.h"
+#include "test_helpers.h"
 
 namespace tunas {
 namespace {
 
 constexpr const char* kPage = "rm_hal_2";
-
-double field(const Entity* e, std::string_view name) {
-    EntityFields f;
-    e->list_fields(f);
-    for (const EntityField& x : f)
-        if (x.name == name) return x.value;
-    ADD_FAILURE() << "no field " << name;
-    return -1;
-}
 
 Rgba shown(HeadlessApp& app, int x, int y) {
     return app.game().frame().colour_at(x, y);
@@ -276,10 +268,6 @@ Rect traced_area(const Surface& page) {
                 y1 = std::max(y1, y + 1);
         }
     return {double(x0), double(y0), double(x1 - x0), double(y1 - y0)};
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 TEST(TracingPages, EveryPageHasItsControlsClearOfTheModelLetters) {

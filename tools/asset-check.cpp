@@ -3,7 +3,7 @@
 //   tunas-asset-check page <png>...       colouring pages: every region closed
 //   tunas-asset-check assets <assets dir> [<sound table>...]
 //       the whole tree: counts and sizes of pictures, closed colouring pages, and one Ogg file
-//       for every sound named in the first column of each table (and salah)
+//       for every sound named in the first column of each table (and salah, sorak)
 //
 // A colouring page is black line art on a transparent background. The bucket fills through
 // everything that is not a line, so a gap in a contour lets a fill run out of its shape. To find
@@ -16,6 +16,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+// The counts come from the app's own tables, so a picture or a song added to its table is looked for here.
+#include "colouring/book.h"
+#include "content/songs.h"
+#include "writing/writing.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -138,11 +143,11 @@ constexpr int kAsNamed = -1;
 constexpr Folder kFolders[] = {
     {"pictures/cards", "o_", kAsNamed, 256, 256, false},
     {"pictures/backdrops", "", kAsNamed, 1280, 720, false},
-    {"pictures/colouring", "page_", 16, 1200, 560, false},
-    {"pictures/colouring", "thumb_", 16, 200, 140, false},
-    {"pictures/writing", "huruf_", 9, 1280, 560, false},
-    {"pictures/writing", "angka_", 5, 1280, 560, false},
-    {"pictures/songs", "", 20, 600, 400, false},
+    {"pictures/colouring", "page_", tunas::colouring::kPageCount, 1200, 560, false},
+    {"pictures/colouring", "thumb_", tunas::colouring::kPageCount, 200, 140, false},
+    {"pictures/writing", "huruf_", int(tunas::kLetterPages.size()), 1280, 560, false},
+    {"pictures/writing", "angka_", int(tunas::kNumberPages.size()), 1280, 560, false},
+    {"pictures/songs", "", int(tunas::kSongs.size()), 600, 400, false},
     {"pictures/ui", "", kAsNamed, 0, 0, true},
 };
 
@@ -183,7 +188,7 @@ bool is_ogg(const fs::path& path) {
 // Every sound the app plays by name must be there: the first column of each table.
 bool check_sounds(const fs::path& root, const std::vector<std::string>& tables) {
     bool ok = true;
-    std::vector<std::string> names = {"salah"};
+    std::vector<std::string> names = {"salah", "sorak"};
     for (const std::string& t : tables) {
         std::ifstream in(t);
         if (!in) {
@@ -207,7 +212,7 @@ bool check_sounds(const fs::path& root, const std::vector<std::string>& tables) 
 bool check_assets(const fs::path& root, const std::vector<std::string>& tables) {
     bool ok = check_sounds(root, tables);
     for (const Folder& f : kFolders) ok = check_folder(root, f) && ok;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < tunas::colouring::kPageCount; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "page_%02d.png", i);
         ok = check_page((root / "pictures/colouring" / name).string()) && ok;

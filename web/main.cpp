@@ -5,21 +5,25 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/file_assets.h"
 #include "platform/frame_output.h"
 #include "platform/frame_pacer.h"
 #include "platform/launch_seed.h"
 #include "platform/letterbox.h"
 #include "platform/pointer.h"
+#include "platform/shipped_settings.h"
 #include "runtime/runtime.h"
 #include "app/app.h"
 #include "web/page_settings.h"
@@ -67,6 +71,24 @@ EM_JS(void, page_ended, (), { TunasPage.ended(); });
 EM_JS(void, page_waiting, (int on), { TunasPage.waiting(on); });
 EM_JS(void, page_started, (), { TunasPage.started(); });
 EM_JS(int, page_screen_arriving, (const char* screen), { return TunasPage.screenArriving(UTF8ToString(screen)); });
+
+// The child's pictures, read from IndexedDB by the page before the app started (page.js keeps them).
+EM_JS(int, page_kept_size, (const char* name), {
+    var b = TunasPage.kept.get(UTF8ToString(name));
+    return b ? b.length : -1;
+});
+EM_JS(void, page_kept_copy, (const char* name, void* to), { HEAPU8.set(TunasPage.kept.get(UTF8ToString(name)), to); });
+EM_JS(int, page_kept_put, (const char* name, const void* from, int size), {
+    return TunasPage.keptPut(UTF8ToString(name), HEAPU8.slice(from, from + size)) ? 1 : 0;
+});
+EM_JS(void, page_kept_set_aside, (const char* name), { TunasPage.keptSetAside(UTF8ToString(name)); });
+EM_JS(char*, page_kept_names, (), {
+    var s = Array.from(TunasPage.kept.keys()).join('\n');
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
 
 // The page's settings entries: [source, key, value] with source "query" or "page".
 EM_JS(int, page_entry_count, (), { return TunasPage.settingsEntries().length; });
@@ -120,7 +142,51 @@ std::string take_page_string(char* p) {
     return s;
 }
 
-Settings page_settings() {
+// The app's storage in the browser: IndexedDB through the page, which says once when it is refused.
+class PageStorage : public Storage {
+public:
+    bool put(const std::string& name, std::span<const uint8_t> bytes) override {
+        return is_storage_name(name) && page_kept_put(name.c_str(), bytes.data(), int(bytes.size())) != 0;
+    }
+    std::optional<std::vector<uint8_t>> get(const std::string& name, size_t max_bytes) override {
+        const int n = is_storage_name(name) ? page_kept_size(name.c_str()) : -1;
+        if (n < 0) return std::nullopt;
+        if (size_t(n) > max_bytes) {
+            set_aside(name);
+            return std::nullopt;
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(n));
+        if (n > 0) page_kept_copy(name.c_str(), bytes.data());
+        return bytes;
+    }
+    std::vector<std::string> list() override {
+        std::vector<std::string> names;
+        std::string all = take_page_string(page_kept_names());
+        for (size_t at = 0; at < all.size();) {
+            const size_t end = std::min(all.find('\n', at), all.size());
+            if (std::string name = all.substr(at, end - at); is_storage_name(name)) names.push_back(name);
+            at = end + 1;
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void set_aside(const std::string& name) override {
+        if (is_storage_name(name)) page_kept_set_aside(name.c_str());
+    }
+};
+
+// The page address's own entries.
+std::vector<PageEntry> page_query() {
+    std::vector<PageEntry> query;
+    const int n = page_entry_count();
+    for (int i = 0; i < n; ++i) {
+        if (take_page_string(page_entry_part(i, 0)) != "query") continue;
+        query.push_back({take_page_string(page_entry_part(i, 1)), take_page_string(page_entry_part(i, 2))});
+    }
+    return query;
+}
+
+Settings page_settings(AssetSource& assets) {
     std::vector<PageEntry> query, page;
     const int n = page_entry_count();
     for (int i = 0; i < n; ++i) {
@@ -128,7 +194,11 @@ Settings page_settings() {
         PageEntry e{take_page_string(page_entry_part(i, 1)), take_page_string(page_entry_part(i, 2))};
         (source == "query" ? query : page).push_back(std::move(e));
     }
-    return settings_from_page(query, page);
+    Settings settings = settings_from_page(query, page);
+    if (page_is_bare(query)) return settings;
+    return under_shipped(std::move(settings), shipped_settings(assets, [](const std::string& problem) {
+                             std::fprintf(stderr, "tunas: %s\n", problem.c_str());
+                         }));
 }
 
 struct FrameTiming {
@@ -163,11 +233,19 @@ class PageAssets : public AssetSource {
     bool arriving_ = true;
 };
 
+// The browser's services, held to the backend contract (platform/backend.h).
+static_assert(BackendServices<PageAssets, NullAds, PageDevice>);
+static_assert(FrameDisplay<PageDisplay>);
+static_assert(ChildsWorkStore<PageStorage>);
+
 struct WebApp {
     PageAssets assets;
     NullAds ads;
     PageDevice device;
-    Game game{Platform{&assets, &ads, &device, page_settings()}};
+    PageStorage storage;
+    // With ?bare=1 the app keeps nothing, as it was first written.
+    Game game{Platform{&assets, &ads, &device, page_settings(assets), {},
+                       page_is_bare(page_query()) ? nullptr : &storage}};
     PageDisplay display;
     FrameOutput output{display};
     InputCollector input;
@@ -224,6 +302,9 @@ void run_frames() {
     if (due == 0 || a.paused) return;
     for (int i = 0; i < due && !a.game.ended(); ++i) step(a);
     show(a);
+    // A save (the browser build has no threads) is made once the frame is up, before the next one.
+    if (a.game.keeps_waiting())
+        emscripten_async_call([](void*) { g_app->game.keep_between_frames(); }, nullptr, 0);
     if (a.game.ended()) {
         emscripten_cancel_main_loop();
         a.game.mixer().stop_all();
@@ -387,6 +468,11 @@ EMSCRIPTEN_KEEPALIVE void tunas_back_key() {
 // While the page shows something else in the app's place, no frames run: a quiz clock does not count
 // down unseen.
 EMSCRIPTEN_KEEPALIVE void tunas_set_paused(int paused) { g_app->paused = paused != 0; }
+
+// The page is hidden or closed: what the child made is kept now.
+EMSCRIPTEN_KEEPALIVE void tunas_hide() {
+    if (g_app) g_app->game.hide();
+}
 
 // The page had no share facility and put the text on the clipboard instead.
 EMSCRIPTEN_KEEPALIVE void tunas_share_copied() { g_app->game.show_message(tunas::web::kCopiedMessage); }

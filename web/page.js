@@ -75,6 +75,101 @@
     else audio.context.resume().catch(() => {});
   });
 
+  // ---- Keeping the child's pictures: one IndexedDB record a name, all read before the app starts so the
+  // app reads them at once. A put is one transaction: the old record or the new one, never a mixture.
+  // Storage refused (private browsing, a full quota) is said once, on the console and in a small note.
+
+  const KEPT_DB = 'tunas';
+  const KEPT_STORE = 'kept';
+  const KEPT_OPEN_TIMEOUT_MS = 3000;
+  const kept = new Map();
+  let keptDb = null;
+  let keptRefused = false;
+
+  function keptRefuse(why) {
+    if (keptRefused) return;
+    keptRefused = true;
+    console.warn(`tunas: pictures cannot be kept in this browser: ${why}`);
+    document.getElementById('kept-note').hidden = false;
+  }
+
+  function openKept() {
+    return new Promise((resolve) => {
+      const give_up = setTimeout(() => { keptRefuse('the storage did not open'); resolve(); }, KEPT_OPEN_TIMEOUT_MS);
+      const done = () => { clearTimeout(give_up); resolve(); };
+      let request;
+      try {
+        request = indexedDB.open(KEPT_DB, 1);
+      } catch (e) {
+        keptRefuse(String(e));
+        return done();
+      }
+      request.onupgradeneeded = () => request.result.createObjectStore(KEPT_STORE);
+      request.onerror = () => { keptRefuse(String(request.error)); done(); };
+      request.onsuccess = () => {
+        keptDb = request.result;
+        try {
+          const tx = keptDb.transaction(KEPT_STORE, 'readonly');
+          const cursor = tx.objectStore(KEPT_STORE).openCursor();
+          cursor.onsuccess = () => {
+            const c = cursor.result;
+            if (!c) return;
+            if (typeof c.key === 'string' && c.value instanceof Uint8Array) kept.set(c.key, c.value);
+            c.continue();
+          };
+          tx.oncomplete = done;
+          tx.onerror = tx.onabort = () => { keptRefuse(String(tx.error)); done(); };
+        } catch (e) {
+          keptRefuse(String(e));
+          done();
+        }
+      };
+    });
+  }
+
+  // Writes one record; false once storage has been refused.
+  function keptWrite(name, bytes, remove) {
+    if (!keptDb) {
+      keptRefuse('no storage');
+      return false;
+    }
+    try {
+      const tx = keptDb.transaction(KEPT_STORE, 'readwrite');
+      const store = tx.objectStore(KEPT_STORE);
+      if (bytes) store.put(bytes, name);
+      if (remove) store.delete(remove);
+      tx.onerror = tx.onabort = () => keptRefuse(String(tx.error));
+    } catch (e) {
+      keptRefuse(String(e));
+    }
+    return !keptRefused;
+  }
+
+  function keptPut(name, bytes) {
+    kept.set(name, bytes);
+    return keptWrite(name, bytes, null);
+  }
+
+  // A record its reader could not use is kept as NAME.bad (NAME.2.bad, ...), never deleted.
+  function keptSetAside(name) {
+    const bytes = kept.get(name);
+    if (!bytes) return;
+    let aside = `${name}.bad`;
+    for (let n = 2; kept.has(aside) && n < 100; ++n) aside = `${name}.${n}.bad`;
+    kept.delete(name);
+    kept.set(aside, bytes);
+    console.warn(`tunas: a kept picture could not be read: ${name} is now ${aside}`);
+    keptWrite(aside, bytes, name);
+  }
+
+  // Pictures are worth keeping through the browser's clean-ups; it may say no, and they are kept anyway.
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+
+  // Hidden (another tab, the phone's home screen) or closed, the app keeps what the child made at once.
+  const hide = () => { if (appReady && Module._tunas_hide) Module._tunas_hide(); };
+  document.addEventListener('visibilitychange', () => { if (document.hidden) hide(); });
+  window.addEventListener('pagehide', hide);
+
   // ---- Sharing and web addresses
 
   function copyText(text) {
@@ -371,6 +466,7 @@
   window.TunasPage = {
     blit, canvasRect: () => canvas.getBoundingClientRect(), startAudio, shareText, openUrl, size,
     settingsEntries, started, ended, waiting, placeCanvas, printPage, namedFile, screenArriving,
+    kept, keptPut, keptSetAside,
   };
 
   // ---- Loading. The page fetches the app's parts itself, so that a missing file, a server error, a lost
@@ -606,6 +702,8 @@
       }).catch((e) => fail(said(e, FIRST)));
       Module.addRunDependency('named-files');
       loadNamedFiles().finally(() => Module.removeRunDependency('named-files'));
+      Module.addRunDependency('kept');
+      openKept().finally(() => Module.removeRunDependency('kept'));
     }],
     print: (s) => console.log(s),
     printErr: (s) => console.warn(s),

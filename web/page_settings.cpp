@@ -78,4 +78,11 @@ Settings settings_from_page(const std::vector<PageEntry>& query, const std::vect
     return s;
 }
 
+bool page_is_bare(const std::vector<PageEntry>& query) {
+    bool bare = false;
+    for (const auto& e : query)
+        if (e.key == "bare") bare = e.value == "1";
+    return bare;
+}
+
 }  // namespace tunas::web

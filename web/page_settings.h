@@ -8,6 +8,7 @@
 //   index.html?param=mde=2&param=p=x.png  without any pN, each `param` is the next launch parameter
 //   index.html?cfg.bucket_mode=2          configuration key "bucket_mode" with value "2"
 //   index.html?seed=42                    the same as cfg.seed=42: the same draws on every load
+//   index.html?bare=1                     without the app's shipped settings (assets/settings.conf)
 //   window.TUNAS_CONFIG = {bucket_mode: 2}  configuration from the page; the address overrides it
 //
 // Keys are 1 to 64 characters of letters, digits, '_', '-' and '.'; values are at most 2048
@@ -29,5 +30,8 @@ struct PageEntry {
 // `query` are the page address's query pairs, decoded, in order; `page_config` the entries of
 // window.TUNAS_CONFIG.
 Settings settings_from_page(const std::vector<PageEntry>& query, const std::vector<PageEntry>& page_config);
+
+// Whether the page address asks for the app without its shipped settings (`bare=1`; the last one wins).
+bool page_is_bare(const std::vector<PageEntry>& query);
 
 }  // namespace tunas::web

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,21 +147,47 @@ public:
         if (p.stroke != 0) remember(p.stroke, bounds(piece));
     }
 
-    // Takes back the last stroke: its pieces go, and the pixels they covered are painted again.
+    // Takes back the last stroke: its pieces go, and the pixels they covered are painted again. Taking
+    // back a clearing brings back every piece it wiped, beneath what was drawn since.
     void undo(Game& g) {
         if (steps_.empty()) return;
-        const Step s = steps_.back();
+        Step s = steps_.back();
         steps_.pop_back();
-        pieces_.erase(pieces_.begin() + std::ptrdiff_t(s.begin), pieces_.begin() + std::ptrdiff_t(s.end));
+        if (s.cleared) {
+            pieces_.insert(pieces_.begin(), s.cleared->pieces.begin(), s.cleared->pieces.end());
+            steps_ = std::move(s.cleared->steps);
+            s.box = {0, 0, g.screen().width, g.screen().height};
+        } else {
+            pieces_.erase(pieces_.begin() + std::ptrdiff_t(s.begin), pieces_.begin() + std::ptrdiff_t(s.end));
+        }
         if (!ink_.empty()) paint(g, s.box);
     }
 
+    // Wipes every stroke, the one under way too, as one step undo takes back.
+    void clear(Game& g) {
+        g.destroy_all(kPieceKind);
+        if (pieces_.empty()) return;
+        auto wiped = std::make_shared<Cleared>(Cleared{std::move(pieces_), std::move(steps_)});
+        pieces_.clear();
+        steps_.clear();
+        steps_.push_back({0, 0, 0, {}, std::move(wiped)});
+        if (!ink_.empty()) paint(g, {0, 0, g.screen().width, g.screen().height});
+    }
+
 private:
-    // A stroke that can be taken back: its pieces, which lie next to each other, and what they cover.
+    struct Step;
+    // What a clearing wiped, kept until it falls out of the steps that can be taken back.
+    struct Cleared {
+        std::vector<Piece> pieces;
+        std::deque<Step> steps;
+    };
+    // A stroke that can be taken back: its pieces, which lie next to each other, and what they cover; or
+    // a clearing.
     struct Step {
         int stroke;
         size_t begin, end;
         Box box;
+        std::shared_ptr<Cleared> cleared;
     };
 
     // A press on one of the page's buttons is meant for the button: what it draws is no stroke to undo.
@@ -178,7 +205,7 @@ private:
             steps_.back().box = steps_.back().box.joined(box);
             return;
         }
-        steps_.push_back({stroke, last - 1, last, box});
+        steps_.push_back({stroke, last - 1, last, box, nullptr});
         if (steps_.size() > kUndoSteps) steps_.pop_front();
     }
 
@@ -222,6 +249,14 @@ private:
 Pen* page_pen(Game& g) {
     return dynamic_cast<Pen*>(g.first(kPenKind));
 }
+
+}  // namespace
+
+void clear_tracing(Game& g) {
+    if (Pen* pen = page_pen(g)) pen->clear(g);
+}
+
+namespace {
 
 void PenPiece::on_timer(Game& g, int timer) {
     if (timer != 0) return;

@@ -12,6 +12,9 @@ inline constexpr double kPieceAlpha = 0.85;
 // each end, each blended on its own, so the colour comes out denser where they overlap.
 void draw_piece(Canvas& c, Vec2 start, Vec2 end, uint32_t colour, int width);
 
+// Wipes the tracing page's strokes as one step that its undo takes back, until the page is left.
+void clear_tracing(Game& g);
+
 void register_pen_kinds(Game& g);
 
 }  // namespace tunas

@@ -82,11 +82,17 @@ private:
     uint32_t colour_;
 };
 
-// Wipes the page by opening it afresh: the pen starts it again in black.
+// Wipes the page, and the pen starts it again in black. With "tracing_clear_undo = 1" the strokes wiped
+// come back with one undo; without it the page opens afresh and nothing wiped comes back.
 class ClearButton : public Entity {
 public:
     void on_create(Game& g) override { picture = &ui_picture(g, "clear"); }
-    void on_tap(Game& g) override { g.restart_screen(); }
+    void on_tap(Game& g) override {
+        if (g.settings().get("tracing_clear_undo") != "1") return g.restart_screen();
+        clear_tracing(g);
+        state(g).colour = 0;
+        state(g).width = 6;
+    }
 };
 
 class ResetPage : public Entity {

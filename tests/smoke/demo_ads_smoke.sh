@@ -50,7 +50,9 @@ click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
 
 # A sanitized build keeps its GL driver loaded and knows the system libraries' own leaks.
 . "$(dirname "$0")/../sanitizers/desktop_env.sh" && sanitized_desktop_env "$build/tunas"
-SDL_AUDIODRIVER=dummy "$build/tunas" --window 1280x720+0+0 --set ads=demo >"$out/tunas.log" 2>&1 &
+# Bare: the shipped cap holds back every interstitial in the first minute, and the shipped settings take
+# the banner off the letter cards; this test watches the adverts as the screens place them.
+SDL_AUDIODRIVER=dummy "$build/tunas" --bare --window 1280x720+0+0 --set ads=demo >"$out/tunas.log" 2>&1 &
 app_pid=$!
 timeout 15 xdotool search --sync --onlyvisible --name '^Tunas$' >/dev/null ||
     fail "no window named Tunas appeared within 15 s (see $out/tunas.log)"

@@ -72,4 +72,22 @@ TEST(DemoAds, TheBannerStandsWhereTheAppPutsItScaledOntoTheWindow) {
 }
 
 }  // namespace
+// The advert's own link: asked for once per press; a press on the card closes it too, as a real one.
+TEST(DemoAds, APressOnTheAdvertAsksForItsLinkOnce) {
+    NullDevice device;
+    DemoAds ads(device);
+    EXPECT_FALSE(ads.take_click_through());
+    ads.add_banner("unit", 1);
+    ads.click_through();
+    EXPECT_TRUE(ads.take_click_through());
+    EXPECT_FALSE(ads.take_click_through());
+    ads.load_interstitial();
+    for (int i = 0; i < DemoAds::kLoadFrames; ++i) ads.tick();
+    ads.show_interstitial();
+    ASSERT_TRUE(ads.covering());
+    ads.click_through();
+    EXPECT_FALSE(ads.covering());
+    EXPECT_TRUE(ads.take_click_through());
+}
+
 }  // namespace tunas::desktop

@@ -19,4 +19,9 @@ report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $r
 [[ -z "$report" ]] || fail "desktop-file-validate has remarks: $report"
 grep -qx "Exec=tunas" "$entry" && grep -qx "Icon=tunas" "$entry" || fail "the entry does not start tunas with its icon"
 "$prefix/bin/tunas" --help >/dev/null || fail "the installed program does not run"
+# Stripped, its debug information apart under lib/debug/.build-id/, named by the program's build id.
+file "$prefix/bin/tunas" | grep -q ', stripped' || fail "the installed program is not stripped"
+id=$(readelf --notes "$prefix/bin/tunas" | sed -n 's/.*Build ID: \([0-9a-f]*\).*/\1/p')
+[[ -n "$id" && -f "$prefix/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ]] ||
+    fail "no debug information at lib/debug/.build-id/ for build id '$id'"
 echo "installed and valid: $(cd "$prefix" && find . -type f -not -path './share/tunas/assets/*' | sort | tr '\n' ' ')"

@@ -88,11 +88,19 @@ def tools_svgs():
 <rect x="5" y="8" width="34" height="98" rx="8" fill="#ff9ebb" stroke="#c2577a" stroke-width="3"/>
 <rect x="5" y="58" width="34" height="48" rx="8" fill="#74c0fc" stroke="#1c7ed6" stroke-width="3"/>
 <path d="M12,18 V48" stroke="#ffffff" stroke-width="4" stroke-linecap="round" opacity="0.6"/>""")
+    # A paint pail tipped over, paint pouring from its rim into a puddle: what a child knows as a bucket.
+    ink = "#1d1d1b"
+    paint = "#ff6b6b"
     bucket = svg_doc(96, 96, f"""
-<path d="M22,34 L74,34 L66,88 L30,88 Z" fill="#74c0fc" stroke="#1d1d1b" stroke-width="5" stroke-linejoin="round"/>
-<ellipse cx="48" cy="34" rx="26" ry="8" fill="#ff6b6b" stroke="#1d1d1b" stroke-width="5"/>
-<path d="M26,34 C26,6 70,6 70,34" fill="none" stroke="#1d1d1b" stroke-width="5"/>
-<path d="M72,36 C84,44 86,58 80,66 C76,58 74,50 72,36 Z" fill="#ff6b6b" stroke="#1d1d1b" stroke-width="4" stroke-linejoin="round"/>""")
+<ellipse cx="70" cy="86" rx="22" ry="7" fill="{paint}" stroke="{ink}" stroke-width="3.5"/>
+<path d="M58,58 C70,60 74,70 72,86 L64,86 C64,74 60,68 52,64 Z" fill="{paint}" stroke="{ink}" stroke-width="3.5"
+ stroke-linejoin="round"/>
+<g transform="translate(4 2) scale(0.92) rotate(38 40 52)">
+<path d="M16,30 C16,4 64,4 64,30" fill="none" stroke="{ink}" stroke-width="4.5" stroke-linecap="round"/>
+<path d="M14,32 L66,32 L59,86 L21,86 Z" fill="#74c0fc" stroke="{ink}" stroke-width="4.5" stroke-linejoin="round"/>
+<path d="M17,52 L63,52 L61,66 L19,66 Z" fill="#d0ebff"/>
+<ellipse cx="40" cy="32" rx="26" ry="8" fill="{paint}" stroke="{ink}" stroke-width="4.5"/>
+</g>""")
     swatch = svg_doc(48, 48, """
 <circle cx="24" cy="24" r="20" fill="#ffffff" stroke="#9a9a9a" stroke-width="4"/>""")
     penw = svg_doc(96, 96, """
@@ -101,7 +109,19 @@ def tools_svgs():
     return {"pen": pen, "eraser": eraser, "bucket": bucket, "swatch": swatch, "penw": penw}
 
 
+def tools(work, out):
+    for name, doc in tools_svgs().items():
+        svg = os.path.join(work, name + ".svg")
+        write(svg, doc)
+        run(["rsvg-convert", svg, "-o", os.path.join(out, name + ".png")])
+        run(["/usr/bin/convert", os.path.join(out, name + ".png"), "-strip",
+             "PNG32:" + os.path.join(out, name + ".png")])
+
+
 def main():
+    if sys.argv[1] == "tools":  # only the pens, eraser, bucket, swatch and width pictures
+        os.makedirs(sys.argv[2], exist_ok=True)
+        return tools(sys.argv[2], sys.argv[3])
     work, out, checker = sys.argv[1:4]
     cand = os.path.join(work, "candidates")
     os.makedirs(cand, exist_ok=True)
@@ -125,12 +145,7 @@ def main():
         page = os.path.join(out, f"page_{i:02d}.png")
         run(["cp", p, page])
         thumb(page, os.path.join(out, f"thumb_{i:02d}.png"))
-    for name, doc in tools_svgs().items():
-        svg = os.path.join(work, name + ".svg")
-        write(svg, doc)
-        run(["rsvg-convert", svg, "-o", os.path.join(out, name + ".png")])
-        run(["/usr/bin/convert", os.path.join(out, name + ".png"), "-strip",
-             "PNG32:" + os.path.join(out, name + ".png")])
+    tools(work, out)
     print("colouring pages:", " ".join(os.path.basename(p)[:-4] for p in passed[:16]))
 
 

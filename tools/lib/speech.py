@@ -1,4 +1,5 @@
-"""Speaks every word of the speech table into assets/sounds/<name>.ogg, plus the wrong-answer boop.
+"""Speaks every word of the speech table into assets/sounds/<name>.ogg, plus the wrong-answer boop
+and the reward screens' cheer.
 
 usage: speech.py <speech.tsv> <out dir> <work dir> <sed file>...
 """
@@ -43,6 +44,23 @@ def salah(out, work):
     finish(raw, os.path.join(out, "salah.ogg"), trim=False, peak="-11")
 
 
+def sorak(out, work):
+    """The reward screens' cheer: a bright rising run of notes, then a happy "hore!"."""
+    parts = []
+    for i, (freq, dur) in enumerate([("523", "0.09"), ("659", "0.09"), ("784", "0.09"), ("1047", "0.26")]):
+        f = os.path.join(work, f"sorak{i}.wav")
+        run(["sox", "-R", "-n", "-r", "22050", "-c", "1", "-b", "16", f, "synth", dur,
+             "pluck", freq, "fade", "q", "0.005", dur, "0.08", "gain", "-8"])
+        parts.append(f)
+    hore = os.path.join(work, "sorak_hore.wav")
+    speak("[[hor'e:]]!", "id", hore, speed="150")  # said with a long, bright final e
+    voice = os.path.join(work, "sorak_voice.wav")
+    run(["sox", "-R", hore, "-r", "22050", "-c", "1", "-b", "16", voice, "pitch", "300"])
+    raw = os.path.join(work, "sorak.wav")
+    run(["sox", "-R"] + parts + [voice, raw])
+    finish(raw, os.path.join(out, "sorak.ogg"))
+
+
 def main():
     table, out, work, seds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     os.makedirs(out, exist_ok=True)
@@ -51,9 +69,10 @@ def main():
     with ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
         jobs = [pool.submit(one, r, out, work, seds) for r in rows]
         jobs.append(pool.submit(salah, out, work))
+        jobs.append(pool.submit(sorak, out, work))
         for j in jobs:
             j.result()
-    print(f"speech: {len(rows)} words and salah")
+    print(f"speech: {len(rows)} words, salah and sorak")
 
 
 if __name__ == "__main__":

@@ -96,7 +96,8 @@ def play():
 
 
 def back_arrow():
-    return ink("M40,10 L6,40 L40,70 V52 C62,52 78,58 88,88 C92,52 74,28 40,28 Z")
+    # Straight to the left: the way back, never the curl of undo.
+    return ink("M92,38 H48 V16 L6,50 L48,84 V62 H92 Z")
 
 
 def undo_arrow():
@@ -208,6 +209,9 @@ def buttons():
     b["clear"] = tile(small, small, YELLOW, pic("1F5D1", 0.8))
     b["print"] = tile(small, small, TEAL, pic("1F5A8", 0.8))
     b["undo"] = tile(small, small, PURPLE, drawn(undo_arrow))
+    # Play again: the undo arrow turned the other way round, clockwise.
+    b["replay"] = tile(small, small, TEAL,
+                       lambda tw, th: f'<g transform="translate({tw},0) scale(-1,1)">{drawn(undo_arrow)(tw, th)}</g>')
     b["back"] = tile(small, small, ORANGE, drawn(back_arrow))
     b["share"] = tile(small, small, PINK, drawn(share))
     b["more_apps"] = tile(small, small, INDIGO, drawn(more_apps))

@@ -1,7 +1,8 @@
 // The colouring book in the browser: a stroke painted with the mouse shows on the canvas where it was
 // drawn; pictures named by "i=" come from this site only, and a missing one leaves the placeholder sheet;
-// the print button prints through the browser only when the page's configuration asks for it; undo takes
-// strokes back.
+// the print button prints through the browser only when the configuration asks for it (the shipped
+// settings do); undo takes strokes back; a painting is kept in the browser's storage across reloads, and
+// storage refused is said in a note.
 import { DESKTOP, check, entity, openApp, tap, waitScreen, walk } from './lib.mjs';
 
 // Opens the app with the query and walks into the colouring book as far as it goes by itself.
@@ -147,18 +148,80 @@ export const tests = [
     name: 'the print button prints through the browser only when the configuration asks for it',
     async run(browser) {
       const countPrints = () => { window.printsAsked = 0; window.print = () => { window.printsAsked += 1; }; };
-      for (const [query, expected] of [['?cfg.printPage=1', 1], ['', 0]]) {
+      for (const [query, expected] of [['?cfg.printPage=1', 1], ['', 1], ['?bare=1', 0]]) {
         const { context, page } = await openPage(browser, query, { initScript: countPrints });
         try {
           const e = await entity(page, 'HUDbtn_print');
           await page.mouse.click(e.pageX, e.pageY);
           await page.waitForTimeout(1800);  // a second of preview and a tenth of a second of print
           const prints = await page.evaluate(() => window.printsAsked);
-          check(prints === expected, `${query || 'no configuration'}: ${prints} prints, not ${expected}`);
+          check(prints === expected, `${query || 'the shipped settings'}: ${prints} prints, not ${expected}`);
           check(await entity(page, 'Pen') !== null, 'the pens are not back after the print');
         } finally {
           await context.close();
         }
+      }
+    },
+  },
+  {
+    name: 'a painting is kept across reloading the page, the last stroke saved as the page is hidden',
+    async run(browser) {
+      const { context, page, errors } = await openPage(browser);
+      try {
+        const drag = async (from, to) => {
+          const [x0, y0] = await onPage(page, ...from);
+          const [x1, y1] = await onPage(page, ...to);
+          await page.mouse.move(x0, y0);
+          await page.mouse.down();
+          await page.waitForTimeout(50);
+          await page.mouse.move(x1, y1);
+          await page.waitForTimeout(50);
+          await page.mouse.up();
+          await page.waitForTimeout(100);
+        };
+        // The first stroke is saved as it ends; the second, within two seconds of it, as the page is
+        // hidden (as the browser says when the tab is left).
+        await drag([60, 100], [300, 100]);
+        await drag([60, 200], [300, 200]);
+        await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+        await page.waitForTimeout(300);
+        await page.reload();
+        await page.waitForFunction(() => window.tunasTest && window.tunasTest.firstFrameAt() !== null);
+        await walk(page, [['o_start', 'rm_main'], ['object489', 'lvlMap']]).catch(() => {});
+        await tap(page, 'HUD_btnLevel');
+        await waitScreen(page, 'lvl1');
+        await page.waitForTimeout(300);
+        const ink = [43, 42, 41];
+        check(same(await pixel(page, 150, 100), ink), 'the first stroke was not kept');
+        check(same(await pixel(page, 150, 200), ink), 'the stroke saved as the page was hidden was not kept');
+        check(await page.evaluate(() => document.getElementById('kept-note').hidden), 'the note shows');
+        check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'storage refused: the page paints as ever and a note says the pictures cannot be kept',
+    async run(browser) {
+      const refuse = () => {
+        window.indexedDB.open = () => { throw new DOMException('refused', 'SecurityError'); };
+      };
+      const { context, page, errors } = await openPage(browser, '', { initScript: refuse });
+      const warnings = [];
+      page.on('console', (m) => { if (m.text().includes('cannot be kept')) warnings.push(m.text()); });
+      try {
+        const [x, y] = await onPage(page, 640, 300);
+        for (let i = 0; i < 3; i++) {
+          await page.mouse.click(x + 40 * i, y);
+          await page.waitForTimeout(2200);
+        }
+        check(same(await pixel(page, 640, 300), [43, 42, 41]), 'a tap did not paint');
+        check(await page.evaluate(() => !document.getElementById('kept-note').hidden), 'no note for a parent');
+        check(warnings.length <= 1, `said ${warnings.length} times`);
+        check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+      } finally {
+        await context.close();
       }
     },
   },

@@ -1,6 +1,6 @@
 // What a child sees and hears on a learning screen and at the start of a quiz, read from the page's
 // own canvas and the app's voices.
-import { DESKTOP, TO_LETTER_CARDS, check, entity, openApp, skip, tap, waitScreen, walk } from './lib.mjs';
+import { DESKTOP, TO_LETTER_CARDS, check, entity, openApp, tap, waitScreen, walk } from './lib.mjs';
 
 // Samples, on every animation frame, the share of pixels near the box's edge (the box less its middle
 // 60%) that differ clearly from how they looked before. A white card on a pale backdrop differs by
@@ -41,7 +41,7 @@ export const tests = [
       try {
         await walk(page, TO_LETTER_CARDS);
         const card = await entity(page, 'o_a');
-        if (!card || card.w === 0) skip('the letter cards (o_a) are not on rm_huruf_manual yet');
+        check(card && card.w > 0, 'the letter cards (o_a) are not on rm_huruf_manual');
         check(!(await page.evaluate(() => tunasTest.soundPlaying('A'))), 'A was playing before the tap');
         await sampleEdge(page, card, 60);
         await tap(page, 'o_a');
@@ -66,7 +66,7 @@ export const tests = [
         check((await page.evaluate(() => tunasTest.voices())).length === 0, 'a sound was playing before the quiz');
         await tap(page, 'o_judul_2_huruf');
         await waitScreen(page, 'rm_huruf_tanya');
-        if (!(await entity(page, 'o_tanya_huruf'))) skip('the letters quiz (o_tanya_huruf) is not on rm_huruf_tanya yet');
+        check(await entity(page, 'o_tanya_huruf'), 'the letters quiz (o_tanya_huruf) is not on rm_huruf_tanya');
         // The prompt starts in the quiz's first frame: give it three animation frames at most.
         const voices = await page.evaluate(() => new Promise((done) => {
           let n = 0;

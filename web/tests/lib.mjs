@@ -29,9 +29,6 @@ export function launch() {
   });
 }
 
-export class Skip extends Error {}
-export function skip(reason) { throw new Skip(reason); }
-
 export const DESKTOP = { viewport: { width: 1280, height: 720 } };
 // A phone held sideways: the page is wider than 16:9, so the screen has bars left and right.
 export const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -84,7 +81,7 @@ export const TO_LETTER_CARDS = [
 ];
 
 export async function runTests(tests, browser) {
-  const counts = { passed: 0, failed: 0, skipped: 0 };
+  const counts = { passed: 0, failed: 0 };
   for (const t of tests) {
     const started = Date.now();
     try {
@@ -92,13 +89,8 @@ export async function runTests(tests, browser) {
       counts.passed++;
       console.log(`ok      ${t.name} (${Date.now() - started} ms)`);
     } catch (e) {
-      if (e instanceof Skip) {
-        counts.skipped++;
-        console.log(`SKIPPED ${t.name}: ${e.message}`);
-      } else {
-        counts.failed++;
-        console.log(`FAILED  ${t.name}: ${e.stack || e}`);
-      }
+      counts.failed++;
+      console.log(`FAILED  ${t.name}: ${e.stack || e}`);
     }
   }
   return counts;

@@ -50,6 +50,14 @@ TEST(PageSettings, ConfigurationFromThePageAndTheAddress) {
     EXPECT_EQ(s.values, expected);
 }
 
+TEST(PageSettings, BareOneLeavesTheShippedSettingsOut) {
+    EXPECT_FALSE(page_is_bare({}));
+    EXPECT_TRUE(page_is_bare({{"bare", "1"}}));
+    EXPECT_FALSE(page_is_bare({{"bare", "yes"}}));
+    EXPECT_FALSE(page_is_bare({{"bare", "1"}, {"bare", "0"}})) << "the last one wins";
+    EXPECT_FALSE(settings_from_page({{"bare", "1"}}, {}).values.count("bare")) << "not a setting";
+}
+
 TEST(PageSettings, EntriesAreBounded) {
     Entries many;
     for (int i = 0; i < 100; ++i) many.push_back({"cfg.k" + std::to_string(i), "v"});

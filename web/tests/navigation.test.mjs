@@ -1,7 +1,7 @@
 // Moving between screens on the page: mouse and finger taps land on the entity under them through the
 // letterbox, and the back key reaches the screens that listen for it.
 import {
-  DESKTOP, PHONE, TO_LETTER_CARDS, check, entity, openApp, screen, skip, tap, waitFirstFrame, waitScreen, walk,
+  DESKTOP, PHONE, TO_LETTER_CARDS, check, entity, openApp, screen, tap, waitFirstFrame, waitScreen, walk,
 } from './lib.mjs';
 
 const BACK_BY_CLOSE_BUTTONS = [['o_close_huruf', 'rm_sub_main_huruf'], ['o_close_1', 'rm_main']];
@@ -72,7 +72,7 @@ export const tests = [
         await walk(page, [['o_close_huruf', 'rm_sub_main_huruf'], ['o_close_1', 'rm_main']]);
         for (const key of ['Escape', 'Backspace']) {
           await walk(page, [['o_hijaiyah', 'rm_sub_main_hijaiyah'], ['o_judul_1_hijaiyah', 'rm_hijaiyah_manual']]);
-          if (!(await entity(page, 'o_alif'))) skip('the Arabic letter cards (o_alif) are not on rm_hijaiyah_manual yet');
+          check(await entity(page, 'o_alif'), 'the Arabic letter cards (o_alif) are not on rm_hijaiyah_manual');
           await page.keyboard.press(key);
           await waitScreen(page, 'rm_main');
         }

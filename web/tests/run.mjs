@@ -24,5 +24,5 @@ if (process.env.TUNAS_NATIVE_RESULTS) {
   counts.passed += native.tests - native.failures - (native.disabled || 0);
   counts.failed += native.failures;
 }
-console.log(`web: ${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
+console.log(`web: ${counts.passed} passed, ${counts.failed} failed`);
 process.exit(counts.failed === 0 ? 0 : 1);

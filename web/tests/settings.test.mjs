@@ -1,6 +1,6 @@
 // The page address reaches the app as configuration: the colouring book's parameter mode, set with
 // ?cfg.parameter_mode=1, skips the picture choice and opens the page to colour at once.
-import { DESKTOP, check, openApp, screen, skip, walk } from './lib.mjs';
+import { DESKTOP, check, openApp, screen, walk } from './lib.mjs';
 
 // Enters the colouring book and reports where it settles and the parameter mode it read.
 async function enterColouringBook(browser, query) {
@@ -20,7 +20,7 @@ export const tests = [
     name: 'cfg.parameter_mode in the address turns the colouring book to its parameter mode',
     async run(browser) {
       const plain = await enterColouringBook(browser, '');
-      if (plain.mode === null) skip(`the colouring book does not read its configuration yet (Gconfig_parameter)`);
+      check(plain.mode !== null, 'the colouring book does not read its configuration (Gconfig_parameter)');
       check(plain.mode === 0 && plain.screen === 'lvlMap',
         `without configuration: mode ${plain.mode} on ${plain.screen}, not 0 on the picture choice`);
       const configured = await enterColouringBook(browser, '?cfg.parameter_mode=1&p1=i%3Dnone.png');

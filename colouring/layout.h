@@ -1,0 +1,57 @@
+#pragma once
+// Where the colouring page's controls stand on the 1280 x 720 page, sized for a child's finger: the pens
+// side by side along the bottom, each a whole slot wide with no gap between them; the buttons in one
+// column right of the picture (which none of the pictures reaches), the bucket at its foot, clear of the
+// pens even when one is raised; the swatches, in bucket mode, where the pens were.
+
+#include <array>
+#include <string_view>
+
+#include "runtime/runtime.h"
+
+namespace tunas::colouring::layout {
+
+// A pen's slot: its picture is the slot's width, so the hit areas of neighbours meet.
+inline constexpr double kPenSlotW = 50, kPenLeft = 15, kPenTop = 610;
+// How far the chosen pen rises; its picture reaches as far below its art, so that even raised it can
+// be pressed anywhere down its slot.
+inline constexpr int kPenRise = 50;
+inline constexpr Vec2 pen_home(int slot) {
+    return {kPenLeft + slot * kPenSlotW, kPenTop};
+}
+
+// Every button is shown this many units a side, whatever its picture's own size.
+inline constexpr double kButton = 84;
+inline constexpr double kColumnX = 1228;  // the buttons' centres
+inline constexpr double kColumnPitch = 92;
+inline constexpr Vec2 column(int row) {
+    return {kColumnX, 46 + row * kColumnPitch};
+}
+
+// The buttons placed on the page, top to bottom. "HUDbtn_clear" (start again) has its place whether or
+// not the app has that button yet.
+struct Slot {
+    std::string_view kind;
+    Vec2 centre;
+};
+inline constexpr std::array<Slot, 5> kButtons{{{"HUDbtn_back", column(0)},
+                                               {"HUDbtn_print", column(1)},
+                                               {"HUDbtn_clear", column(2)},
+                                               {"HUDbtn_undo", column(3)},
+                                               {"HUD_penw", column(4)}}};
+// The bucket button's top-left corner: the column's last place.
+inline constexpr Vec2 kBucket{kColumnX - kButton / 2, column(5).y - kButton / 2};
+// Shown only on a platform that keeps an exit button: the top-left corner.
+inline constexpr Vec2 kExit{52, 46};
+
+// Swatches: two rows of twelve, even colours above, odd below.
+inline constexpr double kSwatch = 80, kSwatchPitch = 96, kSwatchLeft = 20, kSwatchTop = 560;
+
+// Scales an entity so its picture shows `side` units across its larger side.
+inline void fit(Entity& e, double side = kButton) {
+    if (!e.picture || e.picture->frames.empty()) return;
+    const double s = side / std::max(e.picture->width(), e.picture->height());
+    e.scale_x = e.scale_y = s;
+}
+
+}  // namespace tunas::colouring::layout
