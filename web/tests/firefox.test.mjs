@@ -1,12 +1,12 @@
 // What matters on a phone, in a second engine: Firefox ESR from Debian's packages, driven over WebDriver
 // BiDi by puppeteer-core. The first frame, a walk to the colouring page and a stroke, offline after one
-// visit, the back button, and a package that stalls. Skipped where firefox-esr is not installed.
+// visit, the back button, and a package that stalls.
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { BASE_URL, check, skip } from './lib.mjs';
+import { BASE_URL, check } from './lib.mjs';
 
 const STALL_MS = 800;  // the page's 10 s watch, shortened for the test
 const here = fileURLToPath(new URL('.', import.meta.url));
@@ -26,7 +26,7 @@ function firefoxPath() {
 let firefox = null;
 async function withFirefox(f) {
   const path = firefoxPath();
-  if (!path) skip('firefox-esr is not installed');
+  if (!path) throw new Error('no Firefox found: install the firefox-esr package or set FIREFOX');
   if (!firefox) {
     firefox = await puppeteer.launch({ browser: 'firefox', executablePath: path, headless: true,
       extraPrefsFirefox: { 'media.volume_scale': '0.0' } });
@@ -80,7 +80,7 @@ const freePort = () => new Promise((resolve) => {
 
 // A server of the site of this test's own, which the test can stop to cut the network.
 async function ownServer() {
-  if (!existsSync(SITE)) skip(`no site at ${SITE}`);
+  if (!existsSync(SITE)) throw new Error(`no site at ${SITE}`);
   const port = await freePort();
   const server = spawn('python3', [`${here}/../serve.py`, '--port', String(port), SITE], { stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}/`;
