@@ -119,7 +119,7 @@ TEST(WebPackages, EveryScreenReadsOnlyTheFirstPackageAndItsOwn) {
         for (const Package& p : list)
             if (matches(p.screens, screen)) in.insert(p.name);
         SomePackages assets(of, in);
-        Game game{Platform{&assets, nullptr, nullptr, {}}};
+        Game game{Platform{&assets, nullptr, nullptr, {}, {}}};
         install_app(game);
         game.start(screen);
         InputSnapshot none;
