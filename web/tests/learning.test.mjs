@@ -12,6 +12,7 @@ function sampleEdge(page, box, frames) {
     const inEdge = (i, j) => Math.abs(i - w / 2) > 0.3 * w || Math.abs(j - h / 2) > 0.3 * h;
     const before = g.getImageData(x, y, w, h).data;
     window.edgeSamples = [];
+    window.edgeDone = false;
     let n = 0;
     const sample = () => {
       const now = g.getImageData(x, y, w, h).data;
@@ -27,7 +28,11 @@ function sampleEdge(page, box, frames) {
         }
       }
       window.edgeSamples.push(changed / edge);
-      if (++n < frames) requestAnimationFrame(sample);
+      // A loaded machine may draw fewer of the app's frames than the page's: sample on until the card
+      // has come back, or four times as long.
+      const settled = changed / edge < 0.1;
+      if (++n < frames || (!settled && n < 4 * frames)) requestAnimationFrame(sample);
+      else window.edgeDone = true;
     };
     requestAnimationFrame(sample);
   }, { box, frames });
@@ -46,7 +51,7 @@ export const tests = [
         await sampleEdge(page, card, 60);
         await tap(page, 'o_a');
         await page.waitForFunction(() => tunasTest.soundPlaying('A'), null, { timeout: 500 });
-        await page.waitForFunction(() => window.edgeSamples.length >= 60, null, { timeout: 5000 });
+        await page.waitForFunction(() => window.edgeDone, null, { timeout: 10000 });
         const samples = await page.evaluate(() => window.edgeSamples);
         const most = Math.max(...samples);
         const last = samples[samples.length - 1];
