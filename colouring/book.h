@@ -58,19 +58,19 @@ struct ConfigValue {
 };
 
 // The configuration lookup; "printPage" is not a value but the request to print the window as it is.
-ConfigValue OP_config(Game& g, std::string_view key);
+ConfigValue config_value(Game& g, std::string_view key);
 
 // The text after the first occurrence of `prefix` in `text`, if it occurs.
 std::optional<std::string> extract_parameter(std::string_view text, std::string_view prefix);
 // The same in launch parameter n (counted from 1), read only when there are at least n.
 std::optional<std::string> launch_parameter(Game& g, int n, std::string_view prefix);
 
-void OP_initDevice(Game& g);
+void start_device(Game& g);
 // Moves or sizes the window: 0 to the top-left corner; 1 fit by aspect and centre; 2 to 4 only when
 // the page size changed since the last fit (2 fill the page, 3 fit within the screen's size and
 // centre, 4 as 3 in place).
-void OP_setscreen(Game& g, int mode);
-int OP_setscreen_select(Game& g);
+void fit_window(Game& g, int mode);
+int read_screen_mode(Game& g);
 // The window size fitting a bw x bh page by the screen's aspect.
 struct WindowSize {
     double w, h;
@@ -78,10 +78,10 @@ struct WindowSize {
 WindowSize fit_by_aspect(double bw, double bh, double gw, double gh);
 
 // "PEN" (every pen and the eraser) or "BUCKET" (every swatch) shown or hidden.
-void TOOLS_show(Game& g, std::string_view which, int show);
+void show_tools(Game& g, std::string_view which, int show);
 // 1 shows the page's controls, 0 hides them all and leaves bucket mode.
-void ITEMS_visible(Game& g, int flag);
-void PRINT_back(Game& g);
+void show_page_controls(Game& g, int flag);
+void back_from_print(Game& g);
 
 // Every pen, the eraser included.
 std::vector<Entity*> all_pens(Game& g);
@@ -111,8 +111,8 @@ class Tiles {
 void raise_pen_of(Game& g, uint32_t colour);
 // Every width button shows its number afresh.
 void show_width_number(Game& g);
-// The picture a paged button at place `baseno` shows on page `page`: 0..15.
-int paged_picture(int baseno, int page);
+// The picture a paged button at `place` (0, 1 on the top row; 2, 3 below) shows on page `page`.
+int paged_picture(int place, int page);
 
 void register_startup_kinds(Game& g);
 void register_chooser_kinds(Game& g);

@@ -207,9 +207,9 @@ void Paper::finish(Game& g, bool leave_bucket) {
     pens_home(g, false);
     if (!leave_bucket) return;
     s.Gbucket = 0;
-    ITEMS_visible(g, 1);
+    show_page_controls(g, 1);
     // Back to the pens in every way: swatches away, the button showing the bucket again.
-    TOOLS_show(g, "BUCKET", 0);
+    show_tools(g, "BUCKET", 0);
     show_bucket_as_ready(g);
     raise_pen_of(g, s.Gpenc);
 }
@@ -220,8 +220,8 @@ namespace {
 
 class BucketButton : public Entity {
   public:
-    int perc = 0, ri = 0, rj = 0, bsel = 0;
-    int canabort = 0;  // mode 3: a press may stop the fill under way
+    int percent = 0, scan_x = 0, scan_y = 0, pens_away = 0;
+    int can_stop = 0;  // mode 3: a press may stop the fill under way
     const Picture* pen_look_ = nullptr;
     double mx = 0, my = 0;
 
@@ -230,20 +230,20 @@ class BucketButton : public Entity {
         picture = &art::bucket_button(g);
         pen_look_ = &art::pen_button(g);
         layer = 2;
-        bsel = 0;
+        pens_away = 0;
         if (s.Gconfig_bucket == 2) {
             set_timer(0, 10);
-            ri = s.Gborder_L;
-            rj = s.Gborder_U;
+            scan_x = s.Gborder_L;
+            scan_y = s.Gborder_U;
             for (Entity* e : g.all("HUDbtn_PAPA")) e->visible = false;
             if (Paper* paper = find_paper(g)) paper->prepare_grid(g);
         }
-        perc = 0;
+        percent = 0;
         frame = 0;
         // Modes 1, 3 and the exact fill read the picture as it is when they fill: nothing to scan, so the
         // button is ready.
         if (s.Gconfig_bucket == 1 || s.Gconfig_bucket == 3 || s.Gconfig_bucket == kExactFill) {
-            perc = 100;
+            percent = 100;
             frame = 1;
             if (Paper* paper = find_paper(g)) paper->prepare_grid(g);
         }
@@ -253,7 +253,7 @@ class BucketButton : public Entity {
     // One grid column a frame, its progress shown. It reads the picture itself (paint and outline), never
     // a control drawn over it, and a lost layer cannot spoil it.
     void on_timer(Game& g, int t) override {
-        if (t == 9) canabort = 1;
+        if (t == 9) can_stop = 1;
         if (t != 0) return;
         if (launch_pictures_on_their_way(g)) return set_timer(0, 1);  // the scan reads the picture
         AppState& s = state(g);
@@ -262,14 +262,14 @@ class BucketButton : public Entity {
         s.GOP_rh = g.device().window_height() / g.screen().height;
         s.Gcanplay = 0;
         const int gap = std::max(s.Gfgap, 1);
-        int x = ri;
-        for (; x <= ri + 1; x += gap)
-            for (int y = rj; y <= s.Gborder_D + gap; y += gap)
+        int x = scan_x;
+        for (; x <= scan_x + 1; x += gap)
+            for (int y = scan_y; y <= s.Gborder_D + gap; y += gap)
                 if (paper) paper->store(x, y, gap, paper->paper().picture_at(x, y));
-        ri = x;
-        perc = int(std::floor(100.0 * ri / (s.Gborder_R + gap)));
-        if (perc >= 100) frame = 1;
-        if (ri <= s.Gborder_R + gap) {
+        scan_x = x;
+        percent = int(std::floor(100.0 * scan_x / (s.Gborder_R + gap)));
+        if (percent >= 100) frame = 1;
+        if (scan_x <= s.Gborder_R + gap) {
             set_timer(0, 1);
             return;
         }
@@ -278,60 +278,60 @@ class BucketButton : public Entity {
     }
     void on_release_over(Game& g) override {
         AppState& s = state(g);
-        if (s.Gcanplay != 1 || !visible || perc < 100) return;
+        if (s.Gcanplay != 1 || !visible || percent < 100) return;
         if (picture == &art::bucket_button(g)) {
             picture = &art::pen_button(g);
             pens_home(g, false);
-            bsel = 1;
-            canabort = 0;
+            pens_away = 1;
+            can_stop = 0;
             s.Gbucket = 1;
             if (Paper* paper = find_paper(g)) paper->reset_mat(g);
-            TOOLS_show(g, "PEN", 0);
-            TOOLS_show(g, "BUCKET", 1);
+            show_tools(g, "PEN", 0);
+            show_tools(g, "BUCKET", 1);
         } else {
             picture = &art::bucket_button(g);
             frame = 1;
             s.Gbucket = 0;
-            TOOLS_show(g, "PEN", 1);
-            TOOLS_show(g, "BUCKET", 0);
+            show_tools(g, "PEN", 1);
+            show_tools(g, "BUCKET", 0);
             raise_pen_of(g, s.Gpenc);
         }
     }
     void on_enter(Game& g) override {
-        if (bsel == 0) pens_home(g, true);
+        if (pens_away == 0) pens_home(g, true);
     }
     void on_press_anywhere(Game& g) override {
-        if (canabort == 1 && state(g).Gbucket == 1) state(g).Gbucket = 0;
+        if (can_stop == 1 && state(g).Gbucket == 1) state(g).Gbucket = 0;
     }
     // Debug, only with Glog 1 (never in the app): everything hidden, ready to fill the bare page.
     void on_key_press(Game& g, int code) override {
         AppState& s = state(g);
         if (s.Glog != 1 || code != 'B' || s.Gcanplay != 1 || !visible) return;
         pens_home(g, false);
-        bsel = 1;
+        pens_away = 1;
         if (Paper* paper = find_paper(g)) paper->reset_mat(g);
-        ITEMS_visible(g, 0);
+        show_page_controls(g, 0);
         picture = pen_look_;
     }
     void on_draw(Game& g, Canvas& c) override {
         draw_picture(c);
-        if (perc >= 100 || !picture || picture->frames.empty()) return;
+        if (percent >= 100 || !picture || picture->frames.empty()) return;
         DrawOptions o;
         o.tint = kProgressTint;
-        c.draw_picture_part(*picture, 1, {0, 0, picture->width() * perc / 100.0, double(picture->height())},
+        c.draw_picture_part(*picture, 1, {0, 0, picture->width() * percent / 100.0, double(picture->height())},
                             pos, o);
         if (const Font* f = art::font(g)) {
             TextStyle st = number_style({255, 255, 255, 255});
             st.scale = 0.7;
-            c.draw_text(*f, std::to_string(perc), {mx, my}, st);
+            c.draw_text(*f, std::to_string(percent), {mx, my}, st);
         }
     }
     void list_fields(EntityFields& f) const override {
-        f.push_back({"perc", double(perc)});
-        f.push_back({"ri", double(ri)});
-        f.push_back({"bsel", double(bsel)});
+        f.push_back({"percent", double(percent)});
+        f.push_back({"scan_x", double(scan_x)});
+        f.push_back({"pens_away", double(pens_away)});
         f.push_back({"shows_pen", picture == pen_look_ ? 1.0 : 0.0});
-        f.push_back({"canabort", double(canabort)});
+        f.push_back({"can_stop", double(can_stop)});
     }
 };
 

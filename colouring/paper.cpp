@@ -411,7 +411,7 @@ class PageSetUp : public Entity {
                 if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0 + layout::kSwatch}))
                     e->frame = 2 * i + 1;
             }
-            TOOLS_show(g, "BUCKET", 0);
+            show_tools(g, "BUCKET", 0);
         }
         s.GOP_printing = 0;
         s.Gbucket = 0;
