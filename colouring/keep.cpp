@@ -116,7 +116,7 @@ class PageKeeper : public Entity {
     // No stroke held and no fill still spreading.
     static bool finished(Game& g) {
         const Paper* paper = find_paper(g);
-        return !g.input().held && paper && paper->qx.empty();
+        return !g.input().held && paper && paper->queue_x.empty();
     }
     // `at_once` as the page is left or the app hidden; otherwise a copy of more than half the page is
     // split over two frames, so that no frame pays for more than one full-frame copy.

@@ -369,7 +369,7 @@ Paper* find_paper(Game& g) {
 
 void Paper::on_create(Game& g) {
     paper_.create(g);
-    pos = ox_oy = g.input().pointer;
+    pos = last_point = g.input().pointer;
 }
 
 void Paper::on_draw(Game& g, Canvas& c) {
@@ -380,9 +380,9 @@ void Paper::on_draw(Game& g, Canvas& c) {
     const double w = s.Gpenw;
     const Rgba colour = from_colour_number(s.Gpenc);
     // A release ends the stroke at its own point, also when the last move arrives in the same frame.
-    if (in.released && !in.pressed && stroking_ && s.Gbucket == 0 && distance(ox_oy, in.pointer) > 0.5 * w)
+    if (in.released && !in.pressed && stroking_ && s.Gbucket == 0 && distance(last_point, in.pointer) > 0.5 * w)
         stroke_to(g, in.pointer, w, colour);
-    if (in.pressed || in.released) pos = ox_oy = in.pointer;
+    if (in.pressed || in.released) pos = last_point = in.pointer;
     if (in.released || !in.held) stroking_ = false;
     if (in.pressed && s.Gbucket == 0) {
         paper_.history().begin(!on_control);
@@ -391,28 +391,28 @@ void Paper::on_draw(Game& g, Canvas& c) {
     if (in.held && s.Gbucket == 0) {
         // A press on a pen or a button is meant for it: the stroke begins only where it reaches the paper.
         if (!stroking_ && on_control) {
-            pos = ox_oy = in.pointer;
+            pos = last_point = in.pointer;
         } else {
             if (!stroking_) {
                 paper_.history().reached_page();
-                pos = ox_oy = in.pointer;
+                pos = last_point = in.pointer;
                 stroking_ = true;
             }
-            if (distance(ox_oy, in.pointer) > 0.5 * w)
+            if (distance(last_point, in.pointer) > 0.5 * w)
                 stroke_to(g, in.pointer, w, colour);
             else
-                paper_.disc(g, ox_oy, 0.5 * w, colour);
+                paper_.disc(g, last_point, 0.5 * w, colour);
         }
     }
-    ox_oy = pos;
+    last_point = pos;
     paper_.draw(g, c);
 }
 
 // One segment from the brush point to `to`, with end discs a little narrower than the line, so joints
 // stay round without bulging; the brush point moves there.
 void Paper::stroke_to(Game& g, Vec2 to, double w, Rgba colour) {
-    paper_.disc(g, ox_oy, 0.45 * w, colour);
-    paper_.segment(g, ox_oy, to, w, colour);
+    paper_.disc(g, last_point, 0.45 * w, colour);
+    paper_.segment(g, last_point, to, w, colour);
     paper_.disc(g, to, 0.45 * w, colour);
     pos = to;
 }
@@ -430,8 +430,8 @@ void Paper::on_middle_press(Game& g) {
 }
 
 void Paper::list_fields(EntityFields& f) const {
-    f.push_back({"ox", ox_oy.x});
-    f.push_back({"oy", ox_oy.y});
+    f.push_back({"ox", last_point.x});
+    f.push_back({"oy", last_point.y});
     f.push_back({"counter", double(counter)});
 }
 
