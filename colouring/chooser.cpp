@@ -15,9 +15,9 @@
 namespace tunas::colouring {
 
 int paged_picture(int place, int page) {
-    int n = place + 2 * page;
-    if (n < 0) n += kPageCount;
-    if (n > kPageCount - 1) n -= kPageCount;
+    int n = place + kChooserRows * page;
+    if (n < 0) n += kPictureCount;
+    if (n > kPictureCount - 1) n -= kPictureCount;
     return n;
 }
 
@@ -129,10 +129,10 @@ class PagedChooser : public Entity {
         }
         const Picture& b = art::level_button(g);
         const double w = b.width(), h = b.height();
-        for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < kChooserRows; ++i)
+            for (int j = 0; j < kChooserColumns; ++j)
                 if (PictureButton* p = make_button(g, {237 + j * w, 310 + i * (h + 16)})) {
-                    p->place = 2 * j + i;
+                    p->place = kChooserRows * j + i;
                     p->picture_no = paged_picture(p->place, s.Gtgpage);
                 }
     }
@@ -200,7 +200,7 @@ class PageArrow : public Entity {
         frame = 1;
         int& page = state(g).Gtgpage;
         page += side;
-        if (page % 8 == 0) page = 0;
+        if (page % kPageTurns == 0) page = 0;
         for (Entity* e : g.all("HUD_btnLevel")) {
             auto* b = static_cast<PictureButton*>(e);
             b->picture_no = paged_picture(b->place, page);

@@ -454,12 +454,8 @@ class PageSetUp : public Entity {
         // The grid fills need a spacing; the exact fill has no grid.
         if (s.Gconfig_bucket != 0 && (s.Gfgap >= 1 || s.Gconfig_bucket == kExactFill)) {
             g.create("Bucket", layout::kBucket);
-            const double x0 = layout::kSwatchLeft, y0 = layout::kSwatchTop, dx = layout::kSwatchPitch;
-            for (int i = 0; i < s.Gpensno / 2; ++i) {
-                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0})) e->frame = 2 * i;
-                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0 + layout::kSwatch}))
-                    e->frame = 2 * i + 1;
-            }
+            for (int i = 0; i < s.Gpensno; ++i)
+                if (Entity* e = g.create("Bucket_Colors", layout::swatch_home(i))) e->frame = i;
             show_tools(g, "BUCKET", 0);
         }
         s.GOP_printing = 0;

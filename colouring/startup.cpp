@@ -165,7 +165,7 @@ class ControllerMain : public Entity {
         s.Geraser_color = colour_number(255, 255, 255);
         s.Gpens = kPens;
         s.Gtgdraw = 0;
-        s.Gdrawno = kPageCount;
+        s.Gdrawno = kPictureCount;
     }
     void on_screen_start(Game& g) override { g.go_to_screen("lvlMap"); }
 };

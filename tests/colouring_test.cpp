@@ -84,7 +84,7 @@ TEST(ColouringStart, EntryPassesThroughOneFrameEachAndSetsEveryStartValue) {
     EXPECT_EQ(s.Gconfig_parameter, 0);
     EXPECT_EQ(s.Gpenc, colour_number(43, 42, 41));
     EXPECT_EQ(s.Gpenw, 14);
-    EXPECT_EQ(s.Gdrawno, 16);
+    EXPECT_EQ(s.Gdrawno, colouring::kPictureCount);
     EXPECT_EQ(s.Gpens[0], colour_number(221, 3, 63));
     EXPECT_EQ(s.Gpens[23], colour_number(50, 42, 41));
 }
@@ -208,19 +208,20 @@ TEST(ColouringFit, ModesTwoToFourWaitForANewPageSize) {
 
 // ---- Picture choice
 
-TEST(ColouringChoice, PagesShowTheirPicturesAndWrapAfterEightTurns) {
+TEST(ColouringChoice, PagesShowTheirPicturesAndWrapAfterTheLastTurn) {
     // Page p: places 0 and 1 (left column) show 2p and 2p + 1, places 2 and 3 show 2p + 2 and 2p + 3.
     for (int side : {-1, 1}) {
         Book b;
-        for (int turn = 1; turn <= 8; ++turn) {
+        for (int turn = 1; turn <= colouring::kPageTurns; ++turn) {
             b.app.key(side > 0 ? key::right : key::left);
             b.app.frames(1);
             b.app.key_release();
             b.app.frames(1);
-            const int page = turn == 8 ? 0 : side * turn;
+            const int page = turn == colouring::kPageTurns ? 0 : side * turn;
             EXPECT_EQ(b.s().Gtgpage, page);
             for (Entity* e : b.buttons()) {
-                const int n = (int(b.field(e, "place")) + 2 * page + 16) % 16;
+                const int count = colouring::kPictureCount;
+                const int n = (int(b.field(e, "place")) + colouring::kChooserRows * page + count) % count;
                 EXPECT_EQ(b.field(e, "picture_no"), n) << "page " << page;
             }
         }
@@ -230,7 +231,8 @@ TEST(ColouringChoice, PagesShowTheirPicturesAndWrapAfterEightTurns) {
     EXPECT_EQ(b.s().Gtgpage, -1);
     std::vector<int> shown(4);
     for (Entity* e : b.buttons()) shown[size_t(b.field(e, "place"))] = int(b.field(e, "picture_no"));
-    EXPECT_EQ(shown, (std::vector<int>{14, 15, 0, 1}));
+    const int last = colouring::kPictureCount - 1;
+    EXPECT_EQ(shown, (std::vector<int>{last - 1, last, 0, 1}));
 }
 
 TEST(ColouringChoice, OnlyAPressAndReleaseOnTheSameButtonOpensItsPicture) {
@@ -698,7 +700,7 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
 TEST(ColouringOutlines, EveryOutlineIsClosed) {
     HeadlessApp app(default_assets_folder());
     app.start("rm_main");
-    for (int n = 0; n < colouring::kPageCount; ++n) {
+    for (int n = 0; n < colouring::kPictureCount; ++n) {
         const Picture& p = colouring::art::page(app.game(), n);
         ASSERT_FALSE(p.frames.empty()) << n;
         const Surface& s = p.frames[0];
@@ -1120,7 +1122,7 @@ struct Regions {
 // leaves everything beyond the lines unpainted.
 TEST(ColouringFills, NoFillOfAnyModeCrossesAClosedOutline) {
     for (int mode : {1, 2, 3, colouring::kExactFill})
-        for (int n = 0; n < colouring::kPageCount; ++n) {
+        for (int n = 0; n < colouring::kPictureCount; ++n) {
             FillPage b(mode, n);
             const Surface& outline = colouring::art::page(b.g(), n).frames[0];
             const Regions regions(outline);
@@ -1315,7 +1317,7 @@ TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
     for (Entity* pen : colouring::all_pens(b.g())) {
         if (b.field(pen, "is_chosen") != 1) continue;
         ++raised;
-        EXPECT_EQ(pen->pos.y, b.field(pen, "sy") - 50);
+        EXPECT_EQ(pen->pos.y, b.field(pen, "sy") - colouring::kPenRise);
         EXPECT_EQ(pen->frame, 23);
     }
     EXPECT_EQ(raised, 1);
@@ -1324,7 +1326,8 @@ TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
     pens.push_back(b.g().first("Eraser"));
     for (size_t i = 0; i < pens.size(); ++i) {
         const Rect r = *pens[i]->drawn_bounds();
-        EXPECT_GE(r.w, 50) << i;
+        EXPECT_EQ(r.w, colouring::kPenSlotW) << i;
+        EXPECT_GE(r.w, colouring::kPenSlotMin) << i;
         EXPECT_GE(r.h, 90) << i;
         if (i > 0) {
             EXPECT_EQ(r.x, pens[i - 1]->drawn_bounds()->x + pens[i - 1]->drawn_bounds()->w) << i;
@@ -1355,7 +1358,7 @@ TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
     b.app.frames(20);
     no_overlaps("a pen chosen");
     // Raised, a pen can still be pressed anywhere down its slot, and a press there paints nothing.
-    const double slot_x = b.field(pens[20], "sx") + 25;
+    const double slot_x = b.field(pens[20], "sx") + colouring::kPenSlotW / 2;
     EXPECT_TRUE(pens[20]->covers({slot_x, 715}));
     b.app.tap({slot_x, 715});
     EXPECT_EQ(b.at(slot_x, 715), kClear);
