@@ -380,7 +380,8 @@ void Paper::on_draw(Game& g, Canvas& c) {
     const double w = s.Gpenw;
     const Rgba colour = from_colour_number(s.Gpenc);
     // A release ends the stroke at its own point, also when the last move arrives in the same frame.
-    if (in.released && !in.pressed && stroking_ && s.Gbucket == 0 && distance(last_point, in.pointer) > 0.5 * w)
+    if (in.released && !in.pressed && stroking_ && s.Gbucket == 0 &&
+        distance(last_point, in.pointer) > 0.5 * w)
         stroke_to(g, in.pointer, w, colour);
     if (in.pressed || in.released) pos = last_point = in.pointer;
     if (in.released || !in.held) stroking_ = false;

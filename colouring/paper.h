@@ -135,7 +135,7 @@ class Paper : public Entity {
                 bool paint_as_reached = false);
     void finish(Game& g, bool leave_bucket);
     void stroke_to(Game& g, Vec2 to, double w, Rgba colour);
-    Vec2 last_point;  // where the stroke last painted
+    Vec2 last_point;         // where the stroke last painted
     bool stroking_ = false;  // the press reached the paper and paints
     PaperLayer paper_;
 };

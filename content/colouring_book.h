@@ -72,11 +72,13 @@ static_assert(std::find(kPens.begin(), kPens.end(), kStartColour) == kPens.end()
               "the start colour is no pen's, so the first raised pen is found as the nearest");
 static_assert(std::all_of(kPens.begin(), kPens.end(), [](uint32_t c) { return c <= 0xffffffu; }),
               "a pen's colour is a colour number");
-static_assert(kPenSlotW >= kPenSlotMin, "a pen stays wide enough for a child's finger: more pens than the row "
-                                       "holds at kPenSlotMin need the row laid out again");
+static_assert(kPenSlotW >= kPenSlotMin,
+              "a pen stays wide enough for a child's finger: more pens than the row "
+              "holds at kPenSlotMin need the row laid out again");
 static_assert(pen_home(kPenCount).x + kPenSlotW <= kScreenWidth, "the eraser stays on the page");
 static_assert(kSwatchPitch >= kSwatch, "swatches never overlap");
-static_assert(swatch_home(kPenCount - 1).x + kSwatch <= kSwatchRight, "the swatches stay clear of the buttons");
+static_assert(swatch_home(kPenCount - 1).x + kSwatch <= kSwatchRight,
+              "the swatches stay clear of the buttons");
 static_assert(kPictureCount >= kChooserRows * kChooserColumns, "the picture choice fills its places");
 static_assert(kPictureCount <= 100, "the pictures' files are numbered with two digits");
 static_assert(kChooserColumns * kChooserRows + kChooserRows * (kPageTurns - 1) >= kPictureCount,
