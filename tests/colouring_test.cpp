@@ -470,7 +470,7 @@ TEST(ColouringPens, PensSlideUpAndRestJustShortOfHome) {
     Book b;
     b.open_page();
     auto pens = colouring::all_pens(b.g());
-    ASSERT_EQ(pens.size(), 25u);
+    ASSERT_EQ(pens.size(), size_t(colouring::kPenCount) + 1);  // the eraser too
     const double home = b.field(pens[0], "sy");
     pens[0]->pos.y = home + 100;
     pens[1]->pos.y = home + 110;
