@@ -223,7 +223,7 @@ class BucketButton : public Entity {
     int percent = 0, scan_x = 0, scan_y = 0, pens_away = 0;
     int can_stop = 0;  // mode 3: a press may stop the fill under way
     const Picture* pen_look_ = nullptr;
-    double mx = 0, my = 0;
+    Vec2 label{};  // where its percentage is written
 
     void on_create(Game& g) override {
         const AppState& s = state(g);
@@ -247,8 +247,7 @@ class BucketButton : public Entity {
             frame = 1;
             if (Paper* paper = find_paper(g)) paper->prepare_grid(g);
         }
-        mx = pos.x + picture->width() / 2.0;
-        my = pos.y + 25;
+        label = {pos.x + picture->width() / 2.0, pos.y + 25};
     }
     // One grid column a frame, its progress shown. It reads the picture itself (paint and outline), never
     // a control drawn over it, and a lost layer cannot spoil it.
@@ -323,7 +322,7 @@ class BucketButton : public Entity {
         if (const Font* f = art::font(g)) {
             TextStyle st = number_style({255, 255, 255, 255});
             st.scale = 0.7;
-            c.draw_text(*f, std::to_string(percent), {mx, my}, st);
+            c.draw_text(*f, std::to_string(percent), label, st);
         }
     }
     void list_fields(EntityFields& f) const override {
