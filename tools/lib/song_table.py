@@ -27,6 +27,6 @@ def scene(row):
     parsed = []
     for item in items.split(";"):
         words = item.split()
-        spec = (words[0], *(int(w) for w in words[1:4]), *words[4:])
-        parsed.append(spec)
+        entry = (words[0], *(int(w) for w in words[1:4]), *words[4:])
+        parsed.append(entry)
     return top, bottom, None if ground == "-" else ground, parsed
