@@ -12,6 +12,7 @@ std::vector<VariableRange> variable_ranges() {
     const double category_count = double(categories().size());
     const double tracing_pages = double(std::max(kLetterPages.size(), kNumberPages.size()));
     const double pens = double(colouring::kPens.size());
+    const double turns = double(colouring::kPageTurns - 1);
     constexpr double kAnyColour = 0xffffff;
     return {
         {"pilihform", 0, category_count},  // 0 before any quiz, then the category's place in the menu
@@ -25,11 +26,11 @@ std::vector<VariableRange> variable_ranges() {
         {"Gpenc", 0, kAnyColour},
         {"Gbucket", 0, 1},
         {"Gcanplay", 0, 1},
-        {"Gtgpage", -7, 7},  // the picture choice's page turns, back to 0 at every eighth
+        {"Gtgpage", -turns, turns},  // the picture choice's page turns, back to 0 at the last
         {"Gpensno", pens, pens},
         {"Glog", 0, 0},
         {"GOP_printing", 0, 1},
-        {"Gtgdraw", 0, double(colouring::kPageCount - 1)},  // the picture chosen, from 0
+        {"Gtgdraw", 0, double(colouring::kPictureCount - 1)},  // the picture chosen, from 0
         {"Geraser_color", kAnyColour, kAnyColour},
     };
 }

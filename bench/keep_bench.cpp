@@ -37,7 +37,7 @@ tunas::Surface full_painting() {
     std::mt19937 rng(24);
     for (int i = 0; i < 300; ++i) {
         const tunas::Vec2 a{double(rng() % 1280), double(rng() % 720)}, b{double(rng() % 1280), double(rng() % 720)};
-        const uint32_t n = tunas::colouring::kPens[rng() % 24];
+        const uint32_t n = tunas::colouring::kPens[rng() % tunas::colouring::kPens.size()];
         c.draw_line(a, b, 10 + double(rng() % 40), tunas::from_colour_number(n));
     }
     return s;

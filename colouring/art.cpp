@@ -158,7 +158,7 @@ const Picture& thumbnails(Game& g) {
     return made(g, "colouring/book_thumbs", [&] {
         Picture p;
         p.origin = kCardOrigin;
-        for (int i = 0; i < kPageCount; ++i) {
+        for (int i = 0; i < kPictureCount; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "colouring/thumb_%02d", i);
             const Picture& t = g.picture(name);

@@ -9,32 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "content/colouring_book.h"
 #include "kit/app_state.h"
 #include "runtime/runtime.h"
 
 namespace tunas::colouring {
 
 inline constexpr int kFrameRate = 60;
-inline constexpr int kPageCount = 16;
-
-// The 24 pens, in the order of the pens on the page and of the swatches.
-inline constexpr std::array<uint32_t, 24> kPens = {
-    colour_number(221, 3, 63),    colour_number(253, 47, 47),   colour_number(187, 23, 30),
-    colour_number(253, 135, 3),   colour_number(252, 181, 99),  colour_number(215, 187, 2),
-    colour_number(255, 255, 0),   colour_number(70, 240, 181),  colour_number(0, 255, 1),
-    colour_number(0, 205, 0),     colour_number(1, 177, 102),   colour_number(0, 255, 255),
-    colour_number(3, 141, 252),   colour_number(15, 15, 252),   colour_number(0, 0, 190),
-    colour_number(154, 0, 255),   colour_number(255, 0, 255),   colour_number(252, 157, 223),
-    colour_number(247, 218, 174), colour_number(186, 131, 49),  colour_number(106, 80, 21),
-    colour_number(240, 240, 240), colour_number(153, 153, 153), colour_number(50, 42, 41)};
 
 // The book's small answers, soft and short; a stroke makes none.
 inline constexpr const char* kPickSound = "colouring_pick";    // a crayon or the eraser chosen
 inline constexpr const char* kFillSound = "colouring_fill";    // a fill
 inline constexpr const char* kUndoSound = "colouring_undo";    // a step taken back
 inline constexpr const char* kPrintSound = "colouring_print";  // the page goes to print
-
-inline constexpr uint32_t kStartColour = colour_number(43, 42, 41);  // no pen carries it
 
 // Image files named by launch parameters come from outside: they are read as every such picture is
 // (runtime/outside_picture.h: at most 8 MB, 4096 pixels a side, 4 million pixels, 12 MiB of pixel
@@ -58,19 +45,19 @@ struct ConfigValue {
 };
 
 // The configuration lookup; "printPage" is not a value but the request to print the window as it is.
-ConfigValue OP_config(Game& g, std::string_view key);
+ConfigValue config_value(Game& g, std::string_view key);
 
 // The text after the first occurrence of `prefix` in `text`, if it occurs.
 std::optional<std::string> extract_parameter(std::string_view text, std::string_view prefix);
 // The same in launch parameter n (counted from 1), read only when there are at least n.
 std::optional<std::string> launch_parameter(Game& g, int n, std::string_view prefix);
 
-void OP_initDevice(Game& g);
+void start_device(Game& g);
 // Moves or sizes the window: 0 to the top-left corner; 1 fit by aspect and centre; 2 to 4 only when
 // the page size changed since the last fit (2 fill the page, 3 fit within the screen's size and
 // centre, 4 as 3 in place).
-void OP_setscreen(Game& g, int mode);
-int OP_setscreen_select(Game& g);
+void fit_window(Game& g, int mode);
+int read_screen_mode(Game& g);
 // The window size fitting a bw x bh page by the screen's aspect.
 struct WindowSize {
     double w, h;
@@ -78,10 +65,10 @@ struct WindowSize {
 WindowSize fit_by_aspect(double bw, double bh, double gw, double gh);
 
 // "PEN" (every pen and the eraser) or "BUCKET" (every swatch) shown or hidden.
-void TOOLS_show(Game& g, std::string_view which, int show);
+void show_tools(Game& g, std::string_view which, int show);
 // 1 shows the page's controls, 0 hides them all and leaves bucket mode.
-void ITEMS_visible(Game& g, int flag);
-void PRINT_back(Game& g);
+void show_page_controls(Game& g, int flag);
+void back_from_print(Game& g);
 
 // Every pen, the eraser included.
 std::vector<Entity*> all_pens(Game& g);
@@ -111,8 +98,8 @@ class Tiles {
 void raise_pen_of(Game& g, uint32_t colour);
 // Every width button shows its number afresh.
 void show_width_number(Game& g);
-// The picture a paged button at place `baseno` shows on page `page`: 0..15.
-int paged_picture(int baseno, int page);
+// The picture a paged button at `place` (0, 1 on the top row; 2, 3 below) shows on page `page`.
+int paged_picture(int place, int page);
 
 void register_startup_kinds(Game& g);
 void register_chooser_kinds(Game& g);
@@ -123,9 +110,9 @@ void register_bucket_kinds(Game& g);
 
 // The book's pictures, made once from the files under pictures/colouring and pictures/ui.
 namespace art {
-const Picture& pens(Game& g);           // 24 frames, pen i in colour i; origin top-left
+const Picture& pens(Game& g);           // a frame per pen, pen i in colour i; origin top-left
 const Picture& eraser(Game& g);         // origin top-left
-const Picture& swatches(Game& g);       // 24 frames; origin top-left
+const Picture& swatches(Game& g);       // a frame per pen; origin top-left
 const Picture& level_button(Game& g);   // where a picture button can be pressed
 const Picture& thumbnails(Game& g);     // one card per picture, same size and origin as level_button
 const Picture& page(Game& g, int n);    // the outline of picture n, origin top-left; empty if none

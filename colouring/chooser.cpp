@@ -14,10 +14,10 @@
 
 namespace tunas::colouring {
 
-int paged_picture(int baseno, int page) {
-    int n = baseno + 2 * page;
-    if (n < 0) n += kPageCount;
-    if (n > kPageCount - 1) n -= kPageCount;
+int paged_picture(int place, int page) {
+    int n = place + kChooserRows * page;
+    if (n < 0) n += kPictureCount;
+    if (n > kPictureCount - 1) n -= kPictureCount;
     return n;
 }
 
@@ -25,8 +25,8 @@ namespace {
 
 class PictureButton : public Entity {
   public:
-    int spdrin = -1;
-    int baseno = 0;
+    int picture_no = -1;
+    int place = 0;
 
     void on_create(Game& g) override { picture = &art::level_button(g); }
     // The kept paintings of every button are read on helper threads at once, and each is taken before its
@@ -47,7 +47,7 @@ class PictureButton : public Entity {
     // Only a press that began on this button opens its picture.
     void on_release_over(Game& g) override {
         if (scale_x >= 1) return;
-        state(g).Gtgdraw = spdrin;
+        state(g).Gtgdraw = picture_no;
         g.go_to_screen("lvl1");
     }
     void on_release_anywhere(Game& g) override {
@@ -55,14 +55,14 @@ class PictureButton : public Entity {
     }
     void on_draw(Game& g, Canvas& c) override {
         const DrawOptions look{scale_x, scale_y, 0, {255, 255, 255, 255}, 1};
-        if (!card_.empty() && spdrin == shown_) return c.draw_picture(g.picture(card_), 0, pos, look);
+        if (!card_.empty() && picture_no == shown_) return c.draw_picture(g.picture(card_), 0, pos, look);
         const Picture& thumbs = art::thumbnails(g);
-        if (spdrin < 0 || spdrin >= thumbs.frame_count()) return;
-        c.draw_picture(thumbs, spdrin, pos, look);
+        if (picture_no < 0 || picture_no >= thumbs.frame_count()) return;
+        c.draw_picture(thumbs, picture_no, pos, look);
     }
     void list_fields(EntityFields& f) const override {
-        f.push_back({"spdrin", double(spdrin)});
-        f.push_back({"baseno", double(baseno)});
+        f.push_back({"picture_no", double(picture_no)});
+        f.push_back({"place", double(place)});
         f.push_back({"painted", card_.empty() ? 0.0 : 1.0});
     }
 
@@ -74,19 +74,19 @@ class PictureButton : public Entity {
     static void start_all(Game& g) {
         for (Entity* e : g.all("HUD_btnLevel")) {
             auto* b = static_cast<PictureButton*>(e);
-            if (b->spdrin != b->shown_) b->start(g);
+            if (b->picture_no != b->shown_) b->start(g);
         }
     }
     // A picture coloured before shows its painting under the outline, so a child finds the one she was
     // colouring; one never painted (or started again) shows its plain card.
     void start(Game& g) {
         if (making_.valid()) making_.wait();
-        shown_ = spdrin;
+        shown_ = picture_no;
         if (!card_.empty()) g.forget_picture(std::exchange(card_, {}));
         g.finish_keeping();  // a painting saved as its page was left is read as it now is
-        auto bytes = kept_bytes(g, spdrin);
+        auto bytes = kept_bytes(g, picture_no);
         if (!bytes) return;
-        const Picture* outline = &art::page(g, spdrin);
+        const Picture* outline = &art::page(g, picture_no);
         auto make = [bytes = std::move(*bytes), outline] {
             Made m;
             const auto painting = decode_kept(bytes);
@@ -129,11 +129,11 @@ class PagedChooser : public Entity {
         }
         const Picture& b = art::level_button(g);
         const double w = b.width(), h = b.height();
-        for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < kChooserRows; ++i)
+            for (int j = 0; j < kChooserColumns; ++j)
                 if (PictureButton* p = make_button(g, {237 + j * w, 310 + i * (h + 16)})) {
-                    p->baseno = 2 * j + i;
-                    p->spdrin = paged_picture(p->baseno, s.Gtgpage);
+                    p->place = kChooserRows * j + i;
+                    p->picture_no = paged_picture(p->place, s.Gtgpage);
                 }
     }
 };
@@ -157,7 +157,7 @@ class RandomChooser : public Entity {
                 if (k < 0 || k >= count) continue;
                 taken[size_t(k)] = true;
                 if (PictureButton* p = make_button(g, {248 + j * (w + 16), 310 + i * (h + 16)}))
-                    p->spdrin = k;
+                    p->picture_no = k;
             }
     }
     // "mde=N" in the first launch parameter sets the bucket mode; anything but a bucket mode is ignored.
@@ -200,10 +200,10 @@ class PageArrow : public Entity {
         frame = 1;
         int& page = state(g).Gtgpage;
         page += side;
-        if (page % 8 == 0) page = 0;
+        if (page % kPageTurns == 0) page = 0;
         for (Entity* e : g.all("HUD_btnLevel")) {
             auto* b = static_cast<PictureButton*>(e);
-            b->spdrin = paged_picture(b->baseno, page);
+            b->picture_no = paged_picture(b->place, page);
         }
     }
 };

@@ -54,7 +54,7 @@ bool index_usable(Game& g) {
     const auto format = index_format(g);
     if (!format || *format == kKeptFormat) return true;
     g.storage().set_aside(kIndexName);
-    for (int n = 0; n < kPageCount; ++n)
+    for (int n = 0; n < kPictureCount; ++n)
         if (g.storage().get(painting_name(n), kMaxOutsidePictureBytes)) g.storage().set_aside(painting_name(n));
     return false;
 }
@@ -62,7 +62,7 @@ bool index_usable(Game& g) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> kept_bytes(Game& g, int picture) {
-    if (picture < 0 || picture >= kPageCount || !index_usable(g)) return std::nullopt;
+    if (picture < 0 || picture >= kPictureCount || !index_usable(g)) return std::nullopt;
     return g.storage().get(painting_name(picture), kMaxOutsidePictureBytes);
 }
 
@@ -73,7 +73,7 @@ std::optional<Surface> decode_kept(std::span<const uint8_t> bytes) {
 }
 
 void set_aside_painting(Game& g, int picture) {
-    if (picture >= 0 && picture < kPageCount) g.storage().set_aside(painting_name(picture));
+    if (picture >= 0 && picture < kPictureCount) g.storage().set_aside(painting_name(picture));
 }
 
 std::optional<Surface> kept_painting(Game& g, int picture) {
@@ -93,7 +93,7 @@ class PageKeeper : public Entity {
         if (state(g).Gconfig_parameter != 0) return;  // a picture named from outside is not the book's
         picture_ = state(g).Gtgdraw;
         Paper* paper = find_paper(g);
-        if (!paper || picture_ < 0 || picture_ >= kPageCount) return;
+        if (!paper || picture_ < 0 || picture_ >= kPictureCount) return;
         // Waits for a save of this picture still under way as the page was last left.
         g.finish_keeping();
         if (auto painting = kept_painting(g, picture_)) paper->paper().lay_painting(g, *painting);
@@ -116,7 +116,7 @@ class PageKeeper : public Entity {
     // No stroke held and no fill still spreading.
     static bool finished(Game& g) {
         const Paper* paper = find_paper(g);
-        return !g.input().held && paper && paper->qx.empty();
+        return !g.input().held && paper && paper->queue_x.empty();
     }
     // `at_once` as the page is left or the app hidden; otherwise a copy of more than half the page is
     // split over two frames, so that no frame pays for more than one full-frame copy.

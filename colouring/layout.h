@@ -7,18 +7,15 @@
 #include <array>
 #include <string_view>
 
+#include "content/colouring_book.h"
 #include "runtime/runtime.h"
 
 namespace tunas::colouring::layout {
 
-// A pen's slot: its picture is the slot's width, so the hit areas of neighbours meet.
-inline constexpr double kPenSlotW = 50, kPenLeft = 15, kPenTop = 610;
-// How far the chosen pen rises; its picture reaches as far below its art, so that even raised it can
-// be pressed anywhere down its slot.
-inline constexpr int kPenRise = 50;
-inline constexpr Vec2 pen_home(int slot) {
-    return {kPenLeft + slot * kPenSlotW, kPenTop};
-}
+// The pens' and swatches' places come from the book's table (content/colouring_book.h).
+using colouring::kPenLeft, colouring::kPenTop, colouring::kPenSlotW, colouring::kPenRise, colouring::pen_home;
+using colouring::kSwatch, colouring::kSwatchPitch, colouring::kSwatchLeft, colouring::kSwatchTop,
+    colouring::swatch_home;
 
 // Every button is shown this many units a side, whatever its picture's own size.
 inline constexpr double kButton = 84;
@@ -44,8 +41,9 @@ inline constexpr Vec2 kBucket{kColumnX - kButton / 2, column(5).y - kButton / 2}
 // Shown only on a platform that keeps an exit button: the top-left corner.
 inline constexpr Vec2 kExit{52, 46};
 
-// Swatches: two rows of twelve, even colours above, odd below.
-inline constexpr double kSwatch = 80, kSwatchPitch = 96, kSwatchLeft = 20, kSwatchTop = 560;
+static_assert(colouring::kSwatchRight <= kColumnX - kButton / 2, "the swatches end where the buttons begin");
+static_assert(kPenTop - kPenRise >= kBucket.y + kButton || pen_home(kPenCount).x + kPenSlotW <= kBucket.x,
+              "the pens, even raised, stay clear of the bucket");
 
 // Scales an entity so its picture shows `side` units across its larger side.
 inline void fit(Entity& e, double side = kButton) {

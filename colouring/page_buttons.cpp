@@ -114,16 +114,16 @@ class PrintButton : public Entity {
     void on_timer(Game& g, int t) override {
         if (t == 5) {
             state(g).GOP_printing = 1;
-            OP_setscreen(g, 0);
-            ITEMS_visible(g, 0);
+            fit_window(g, 0);
+            show_page_controls(g, 0);
             set_timer(6, kFrameRate / 10);
         } else if (t == 6) {
-            OP_config(g, "printPage");
-            PRINT_back(g);
+            config_value(g, "printPage");
+            back_from_print(g);
         }
     }
     void on_press_anywhere(Game& g) override {
-        if (state(g).GOP_printing == 1) PRINT_back(g);
+        if (state(g).GOP_printing == 1) back_from_print(g);
     }
     void list_fields(EntityFields& f) const override { f.push_back({"mode", double(mode)}); }
 
@@ -131,7 +131,7 @@ class PrintButton : public Entity {
     // A second of the page as it will print: no pens, the strip at the bottom, the buttons out of sight,
     // every other control hidden.
     void preview(Game& g) {
-        TOOLS_show(g, "PEN", 0);
+        show_tools(g, "PEN", 0);
         for (std::string_view kind : kPreviewHidden)
             for (Entity* e : g.all(kind)) e->visible = false;
         g.create("HUD_logo_underline", {0, 628});
@@ -155,8 +155,8 @@ class BackButton : public Entity {
         layout::fit(*this);
         home = pos;
         layer = 3;
-        if (OP_config(g, "parameter_mode").whole() == 0) return;
-        url = OP_config(g, "parameter_back_button").str();
+        if (config_value(g, "parameter_mode").whole() == 0) return;
+        url = config_value(g, "parameter_back_button").str();
         if (url.empty()) g.destroy(*this);
     }
     void on_tap(Game& g) override {
@@ -197,12 +197,12 @@ class LogText : public Entity {
 
 }  // namespace
 
-void PRINT_back(Game& g) {
+void back_from_print(Game& g) {
     for (Entity* e : g.all("HUDbtn_print")) {
         auto* print = static_cast<PrintButton*>(e);
         AppState& s = state(g);
         s.GOP_printing = 0;
-        ITEMS_visible(g, 1);
+        show_page_controls(g, 1);
         for (std::string_view kind : {"HUD_penw", "HUDbtn_clear"})
             for (Entity* e : g.all(kind)) e->visible = true;
         raise_pen_of(g, s.Gpenc);

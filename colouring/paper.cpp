@@ -209,47 +209,79 @@ void PaperLayer::GridHits::add(int i, int j) {
 
 // A fill paints thousands of equal discs on grid points: they are stamped into one coverage mask, from a
 // disc drawn once by the canvas (so each looks exactly like a drawn one), and the mask's runs are painted.
-void PaperLayer::grid_discs(Game& g, const GridHits& hits, Rgba colour) {
-    const double radius = hits.gap;
-    if (hits.count == 0 || hits.gap < 1 || hits.gap > 4096) return;
-    const int reach = int(std::ceil(radius)) + 1;
-    const int side = 2 * reach + 1;
-    Surface stamp(side, side);
-    Canvas(stamp).fill_disc({double(reach), double(reach)}, radius, colour);
-    std::vector<std::pair<int, int>> spans(size_t(side), {0, 0});  // per stamp row: [first, past)
-    for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i)
-            if (stamp.at(i, j) >> 24) {
-                if (spans[size_t(j)].second == 0) spans[size_t(j)].first = i;
-                spans[size_t(j)].second = i + 1;
-            }
-    const int w = keep_.width(), h = keep_.height();
-    int x0 = hits.x0 + hits.first_col * hits.gap - reach, y0 = hits.y0 + hits.first_row * hits.gap - reach;
-    int x1 = hits.x0 + hits.last_col * hits.gap + reach + 1,
-        y1 = hits.y0 + hits.last_row * hits.gap + reach + 1;
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w), y1 = std::min(y1, h);
-    if (x0 >= x1 || y0 >= y1) return;
-    const int mw = x1 - x0;
-    std::vector<uint8_t> mask(size_t(mw) * size_t(y1 - y0), 0);
-    auto stamp_rows = [&](int first_x, int last_x, int cy, bool join) {
-        for (int j = 0; j < side; ++j) {
-            const int y = cy - reach + j;
-            const auto [a, e] = spans[size_t(j)];
-            if (y < y0 || y >= y1 || a >= e) continue;
-            uint8_t* row = &mask[size_t(y - y0) * size_t(mw)];
-            auto put = [&](int from, int past) {
-                from = std::max(from, x0), past = std::min(past, x1);
-                if (from < past) std::memset(row + (from - x0), 1, size_t(past - from));
-            };
-            put(first_x - reach + a, (join ? last_x : first_x) - reach + e);
-        }
-    };
-    // Neighbouring points along a grid row, whose discs overlap in every row of the stamp, are stamped
-    // as one run.
-    int narrowest = side;
-    for (const auto& [a, e] : spans)
-        if (a < e) narrowest = std::min(narrowest, e - a);
-    const bool joined = hits.gap <= narrowest;
+namespace {
+
+using GridHits = PaperLayer::GridHits;
+using Run = PaperLayer::Run;
+
+// One disc of the fill, drawn once: per row of its stamp, the stretch [first, past) it covers.
+struct DiscStamp {
+    int reach = 0;  // the stamp is 2 * reach + 1 pixels a side, the disc centred
+    std::vector<std::pair<int, int>> spans;
+
+    DiscStamp(double radius, Rgba colour) : reach(int(std::ceil(radius)) + 1) {
+        const int side = 2 * reach + 1;
+        Surface stamp(side, side);
+        Canvas(stamp).fill_disc({double(reach), double(reach)}, radius, colour);
+        spans.assign(size_t(side), {0, 0});
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i)
+                if (stamp.at(i, j) >> 24) {
+                    if (spans[size_t(j)].second == 0) spans[size_t(j)].first = i;
+                    spans[size_t(j)].second = i + 1;
+                }
+    }
+    int side() const { return 2 * reach + 1; }
+    // The narrowest row the disc covers: points closer than that along a row overlap in every row.
+    int narrowest() const {
+        int n = side();
+        for (const auto& [a, e] : spans)
+            if (a < e) n = std::min(n, e - a);
+        return n;
+    }
+};
+
+// The coverage of every disc, over the part of the page the hits can reach.
+struct CoverMask {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<uint8_t> cover;  // (x1 - x0) x (y1 - y0), row after row
+
+    int width() const { return x1 - x0; }
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    uint8_t* row(int y) { return &cover[size_t(y - y0) * size_t(width())]; }
+    const uint8_t* row(int y) const { return &cover[size_t(y - y0) * size_t(width())]; }
+    // Marks [from, past) of row y, clipped to the mask.
+    void mark(int y, int from, int past) {
+        from = std::max(from, x0), past = std::min(past, x1);
+        if (from < past) std::memset(row(y) + (from - x0), 1, size_t(past - from));
+    }
+};
+
+CoverMask cover_mask_for(const GridHits& hits, int reach, int w, int h) {
+    CoverMask m;
+    m.x0 = std::max(hits.x0 + hits.first_col * hits.gap - reach, 0);
+    m.y0 = std::max(hits.y0 + hits.first_row * hits.gap - reach, 0);
+    m.x1 = std::min(hits.x0 + hits.last_col * hits.gap + reach + 1, w);
+    m.y1 = std::min(hits.y0 + hits.last_row * hits.gap + reach + 1, h);
+    if (!m.empty()) m.cover.assign(size_t(m.width()) * size_t(m.y1 - m.y0), 0);
+    return m;
+}
+
+// The discs centred on a grid row from first_x to last_x, centre height cy: one run when they join,
+// else only the disc at first_x.
+void stamp_discs(CoverMask& m, const DiscStamp& d, int first_x, int last_x, int cy, bool join) {
+    for (int j = 0; j < d.side(); ++j) {
+        const int y = cy - d.reach + j;
+        const auto [a, e] = d.spans[size_t(j)];
+        if (y < m.y0 || y >= m.y1 || a >= e) continue;
+        m.mark(y, first_x - d.reach + a, (join ? last_x : first_x) - d.reach + e);
+    }
+}
+
+// Neighbouring points along a grid row, whose discs overlap in every row of the stamp, are stamped as
+// one run.
+void stamp_hits(CoverMask& m, const DiscStamp& d, const GridHits& hits) {
+    const bool joined = hits.gap <= d.narrowest();
     for (int j = hits.first_row; j <= hits.last_row; ++j) {
         const uint8_t* row = &hits.hit[size_t(j) * size_t(hits.cols)];
         const int cy = hits.y0 + j * hits.gap;
@@ -261,27 +293,44 @@ void PaperLayer::grid_discs(Game& g, const GridHits& hits, Rgba colour) {
             int k = i;
             if (joined)
                 while (k + 1 <= hits.last_col && row[k + 1]) ++k;
-            stamp_rows(hits.x0 + i * hits.gap, hits.x0 + k * hits.gap, cy, joined);
+            stamp_discs(m, d, hits.x0 + i * hits.gap, hits.x0 + k * hits.gap, cy, joined);
             i = k + 1;
         }
     }
+}
+
+// The index past the clear stretch starting at i; clear stretches are skipped eight bytes at a time.
+int past_clear(const uint8_t* row, int i, int w) {
+    uint64_t word = 0;
+    while (i + 8 <= w && (std::memcpy(&word, row + i, 8), word == 0)) i += 8;
+    while (i < w && !row[i]) ++i;
+    return i;
+}
+
+std::vector<Run> runs_of(const CoverMask& m) {
     std::vector<Run> runs;
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* row = &mask[size_t(y - y0) * size_t(mw)];
-        for (int i = 0; i < mw;) {
-            if (!row[i]) {
-                uint64_t word = 0;  // clear stretches are skipped eight bytes at a time
-                while (i + 8 <= mw && (std::memcpy(&word, row + i, 8), word == 0)) i += 8;
-                while (i < mw && !row[i]) ++i;
-                continue;
-            }
-            const void* zero = std::memchr(row + i, 0, size_t(mw - i));
-            const int e = zero ? int(static_cast<const uint8_t*>(zero) - row) : mw;
-            runs.push_back({y, x0 + i, x0 + e});
+    const int w = m.width();
+    for (int y = m.y0; y < m.y1; ++y) {
+        const uint8_t* row = m.row(y);
+        for (int i = past_clear(row, 0, w); i < w; i = past_clear(row, i, w)) {
+            const void* zero = std::memchr(row + i, 0, size_t(w - i));
+            const int e = zero ? int(static_cast<const uint8_t*>(zero) - row) : w;
+            runs.push_back({y, m.x0 + i, m.x0 + e});
             i = e;
         }
     }
-    paint_runs(g, runs, colour);
+    return runs;
+}
+
+}  // namespace
+
+void PaperLayer::grid_discs(Game& g, const GridHits& hits, Rgba colour) {
+    if (hits.count == 0 || hits.gap < 1 || hits.gap > 4096) return;
+    const DiscStamp disc(hits.gap, colour);
+    CoverMask mask = cover_mask_for(hits, disc.reach, keep_.width(), keep_.height());
+    if (mask.empty()) return;
+    stamp_hits(mask, disc, hits);
+    paint_runs(g, runs_of(mask), colour);
 }
 
 void PaperLayer::paint_runs(Game& g, const std::vector<Run>& runs, Rgba colour) {
@@ -320,7 +369,7 @@ Paper* find_paper(Game& g) {
 
 void Paper::on_create(Game& g) {
     paper_.create(g);
-    pos = ox_oy = g.input().pointer;
+    pos = last_point = g.input().pointer;
 }
 
 void Paper::on_draw(Game& g, Canvas& c) {
@@ -331,9 +380,10 @@ void Paper::on_draw(Game& g, Canvas& c) {
     const double w = s.Gpenw;
     const Rgba colour = from_colour_number(s.Gpenc);
     // A release ends the stroke at its own point, also when the last move arrives in the same frame.
-    if (in.released && !in.pressed && stroking_ && s.Gbucket == 0 && distance(ox_oy, in.pointer) > 0.5 * w)
+    if (in.released && !in.pressed && stroking_ && s.Gbucket == 0 &&
+        distance(last_point, in.pointer) > 0.5 * w)
         stroke_to(g, in.pointer, w, colour);
-    if (in.pressed || in.released) pos = ox_oy = in.pointer;
+    if (in.pressed || in.released) pos = last_point = in.pointer;
     if (in.released || !in.held) stroking_ = false;
     if (in.pressed && s.Gbucket == 0) {
         paper_.history().begin(!on_control);
@@ -342,28 +392,28 @@ void Paper::on_draw(Game& g, Canvas& c) {
     if (in.held && s.Gbucket == 0) {
         // A press on a pen or a button is meant for it: the stroke begins only where it reaches the paper.
         if (!stroking_ && on_control) {
-            pos = ox_oy = in.pointer;
+            pos = last_point = in.pointer;
         } else {
             if (!stroking_) {
                 paper_.history().reached_page();
-                pos = ox_oy = in.pointer;
+                pos = last_point = in.pointer;
                 stroking_ = true;
             }
-            if (distance(ox_oy, in.pointer) > 0.5 * w)
+            if (distance(last_point, in.pointer) > 0.5 * w)
                 stroke_to(g, in.pointer, w, colour);
             else
-                paper_.disc(g, ox_oy, 0.5 * w, colour);
+                paper_.disc(g, last_point, 0.5 * w, colour);
         }
     }
-    ox_oy = pos;
+    last_point = pos;
     paper_.draw(g, c);
 }
 
 // One segment from the brush point to `to`, with end discs a little narrower than the line, so joints
 // stay round without bulging; the brush point moves there.
 void Paper::stroke_to(Game& g, Vec2 to, double w, Rgba colour) {
-    paper_.disc(g, ox_oy, 0.45 * w, colour);
-    paper_.segment(g, ox_oy, to, w, colour);
+    paper_.disc(g, last_point, 0.45 * w, colour);
+    paper_.segment(g, last_point, to, w, colour);
     paper_.disc(g, to, 0.45 * w, colour);
     pos = to;
 }
@@ -381,8 +431,8 @@ void Paper::on_middle_press(Game& g) {
 }
 
 void Paper::list_fields(EntityFields& f) const {
-    f.push_back({"ox", ox_oy.x});
-    f.push_back({"oy", ox_oy.y});
+    f.push_back({"ox", last_point.x});
+    f.push_back({"oy", last_point.y});
     f.push_back({"counter", double(counter)});
 }
 
@@ -405,13 +455,9 @@ class PageSetUp : public Entity {
         // The grid fills need a spacing; the exact fill has no grid.
         if (s.Gconfig_bucket != 0 && (s.Gfgap >= 1 || s.Gconfig_bucket == kExactFill)) {
             g.create("Bucket", layout::kBucket);
-            const double x0 = layout::kSwatchLeft, y0 = layout::kSwatchTop, dx = layout::kSwatchPitch;
-            for (int i = 0; i < s.Gpensno / 2; ++i) {
-                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0})) e->frame = 2 * i;
-                if (Entity* e = g.create("Bucket_Colors", {x0 + i * dx, y0 + layout::kSwatch}))
-                    e->frame = 2 * i + 1;
-            }
-            TOOLS_show(g, "BUCKET", 0);
+            for (int i = 0; i < s.Gpensno; ++i)
+                if (Entity* e = g.create("Bucket_Colors", layout::swatch_home(i))) e->frame = i;
+            show_tools(g, "BUCKET", 0);
         }
         s.GOP_printing = 0;
         s.Gbucket = 0;

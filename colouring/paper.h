@@ -111,19 +111,19 @@ class Paper : public Entity {
     PaperLayer& paper() { return paper_; }
 
     // The fill's state (the bucket).
-    std::vector<uint32_t> rmat;    // colour of every screen point of the scanned area, row after row
-    int rmat_w = 0, rmat_h = 0;    // grid points across and down
-    int grid_x0 = 0, grid_y0 = 0;  // the first grid point
-    std::vector<uint8_t> mat;      // per grid point: 1 while it may still be queued
-    int mat_cols = 0, mat_rows = 0;
-    std::deque<int> qx, qy;
-    uint32_t old_c = 0, new_c = 0;
-    int fgap = 0;
+    std::vector<uint32_t> scan_colours;  // colour of every screen point of the scanned area, row after row
+    int scan_cols = 0, scan_rows = 0;    // grid points across and down
+    int grid_x0 = 0, grid_y0 = 0;        // the first grid point
+    std::vector<uint8_t> may_queue;      // per grid point: 1 while it may still be queued
+    int queue_cols = 0, queue_rows = 0;
+    std::deque<int> queue_x, queue_y;         // the grid points waiting to spread
+    uint32_t old_colour = 0, new_colour = 0;  // the colour under the press, the colour poured
+    int fill_gap = 0;
     int counter = 0;
     uint64_t fill_action = 0;  // the undo step of the fill under way
 
     // The grid the fill and the pre-scan work on, from the app's bounds and spacing.
-    void reset_mat(Game& g);
+    void reset_grid(Game& g);
     std::optional<uint32_t> colour_at(int x, int y) const;
     void store(int x0, int y0, int g, uint32_t colour);
     // Sizes the grids for the configured bounds and spacing, before the pre-scan.
@@ -135,7 +135,7 @@ class Paper : public Entity {
                 bool paint_as_reached = false);
     void finish(Game& g, bool leave_bucket);
     void stroke_to(Game& g, Vec2 to, double w, Rgba colour);
-    Vec2 ox_oy;
+    Vec2 last_point;         // where the stroke last painted
     bool stroking_ = false;  // the press reached the paper and paints
     PaperLayer paper_;
 };

@@ -24,7 +24,7 @@ bool is_bucket_mode(int64_t mode) {
     return std::find(std::begin(kBucketModes), std::end(kBucketModes), mode) != std::end(kBucketModes);
 }
 
-ConfigValue OP_config(Game& g, std::string_view key) {
+ConfigValue config_value(Game& g, std::string_view key) {
     if (key == "printPage") {
         g.record_call("print_request");
         // The request reaches the platform's printer only where the configuration asks for printing
@@ -47,7 +47,7 @@ std::optional<std::string> launch_parameter(Game& g, int n, std::string_view pre
     return extract_parameter(params[size_t(n - 1)], prefix);
 }
 
-void OP_initDevice(Game& g) {
+void start_device(Game& g) {
     g.device().init_device();
 }
 
@@ -57,7 +57,7 @@ WindowSize fit_by_aspect(double bw, double bh, double gw, double gh) {
     return {std::floor(bh * gw / gh), bh};
 }
 
-void OP_setscreen(Game& g, int mode) {
+void fit_window(Game& g, int mode) {
     AppState& s = state(g);
     Device& d = g.device();
     const double gw = g.screen().width, gh = g.screen().height;
@@ -98,8 +98,8 @@ void OP_setscreen(Game& g, int mode) {
 }
 
 // The screen mode is read and not applied: the backends fit the window themselves.
-int OP_setscreen_select(Game& g) {
-    (void)OP_config(g, "screen_mode");
+int read_screen_mode(Game& g) {
+    (void)config_value(g, "screen_mode");
     return 0;
 }
 
@@ -107,12 +107,12 @@ namespace {
 
 // Whole numbers from the configuration; anything else reads as 0.
 int whole_setting(Game& g, std::string_view key) {
-    return int(OP_config(g, key).whole());
+    return int(config_value(g, key).whole());
 }
 
 // A bucket mode the page has, else none, said in one line.
 int bucket_mode_setting(Game& g) {
-    const auto text = OP_config(g, "bucket_mode").text;
+    const auto text = config_value(g, "bucket_mode").text;
     if (!text) return 0;
     const auto mode = read_whole(*text, 0, kLargestSetting);
     if (mode && is_bucket_mode(*mode)) return int(*mode);
@@ -165,7 +165,7 @@ class ControllerMain : public Entity {
         s.Geraser_color = colour_number(255, 255, 255);
         s.Gpens = kPens;
         s.Gtgdraw = 0;
-        s.Gdrawno = kPageCount;
+        s.Gdrawno = kPictureCount;
     }
     void on_screen_start(Game& g) override { g.go_to_screen("lvlMap"); }
 };
@@ -176,13 +176,13 @@ class ScreenFitter : public Entity {
     void on_screen_start(Game& g) override {
         state(g).Gobw = state(g).Gobh = 0;
         set_timer(5, kFrameRate / 2);
-        OP_initDevice(g);
-        OP_setscreen_select(g);
+        start_device(g);
+        read_screen_mode(g);
     }
     void on_timer(Game& g, int t) override {
         if (t != 5) return;
         set_timer(5, kFrameRate / 2);
-        if (state(g).GOP_printing == 0) OP_setscreen_select(g);
+        if (state(g).GOP_printing == 0) read_screen_mode(g);
     }
 };
 

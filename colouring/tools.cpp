@@ -13,42 +13,42 @@ namespace {
 
 class Pen : public Entity {
   public:
-    int bsel = 0;
-    Vec2 home, target, hover, chosen;
-    double spd = 4;
+    int is_chosen = 0;
+    Vec2 home, target, hover, raised;
+    double speed = 4;
 
     void on_create(Game& g) override {
         picture = pen_picture(g);
         layer = 2;
-        bsel = 0;
+        is_chosen = 0;
         home = target = pos;
         // Each pen starts somewhere below its place and slides up into it.
         pos.y += 100 + 10 * g.random().range(0, 20);
         hover = {home.x, home.y - 20};
-        chosen = {home.x, home.y - layout::kPenRise};
+        raised = {home.x, home.y - layout::kPenRise};
     }
     // A pen comes to rest up to one step short of its target, on the line toward it.
     void on_frame(Game&) override {
         const double d = distance(pos, target);
-        if (d > spd) pos = pos + (target - pos) * (spd / d);
+        if (d > speed) pos = pos + (target - pos) * (speed / d);
     }
     void on_enter(Game& g) override {
-        if (bsel) return;
+        if (is_chosen) return;
         pens_home(g, true);
         target = hover;
     }
     void on_release_over(Game& g) override {
         if (!visible) return;
         pens_home(g, false);
-        bsel = 1;
-        target = chosen;
+        is_chosen = 1;
+        target = raised;
         state(g).Gpenc = paint_colour(g);
         state(g).Gbucket = 0;
         g.play_sound(kPickSound);
     }
     uint32_t colour(Game& g) { return paint_colour(g); }
     void list_fields(EntityFields& f) const override {
-        f.push_back({"bsel", double(bsel)});
+        f.push_back({"is_chosen", double(is_chosen)});
         f.push_back({"sx", home.x});
         f.push_back({"sy", home.y});
         f.push_back({"tx", target.x});
@@ -72,13 +72,13 @@ class Eraser : public Pen {
 
 class WidthButton : public Entity {
   public:
-    double fval = 1;
+    double fade = 1;
 
     void on_create(Game& g) override {
         picture = &art::width_button(g);
         layer = 3;
         layout::fit(*this);
-        fval = 1;
+        fade = 1;
     }
     // 14, 26, 42, 10, 14, ... from the start; values reached with the wheel join the cycle.
     void on_tap(Game& g) override {
@@ -91,7 +91,7 @@ class WidthButton : public Entity {
             s.Gpenw = 42;
         else
             s.Gpenw = 10;
-        fval = 1;
+        fade = 1;
     }
     void on_draw(Game& g, Canvas& c) override {
         const AppState& s = state(g);
@@ -99,15 +99,15 @@ class WidthButton : public Entity {
         o.scale_x = scale_x, o.scale_y = scale_y;
         c.draw_picture(*picture, 1, pos, o);
         c.fill_disc(pos, 0.5 * s.Gpenw, from_colour_number(s.Gpenc));
-        if (fval <= 0.15) return;
+        if (fade <= 0.15) return;
         if (const Font* f = art::font(g)) {
             TextStyle st = number_style({128, 128, 128, 255});
-            st.opacity = fval;
+            st.opacity = fade;
             c.draw_text(*f, std::to_string(s.Gpenw), {pos.x, pos.y - 25}, st);
         }
-        fval *= 0.99;
+        fade *= 0.99;
     }
-    void list_fields(EntityFields& f) const override { f.push_back({"fval", fval}); }
+    void list_fields(EntityFields& f) const override { f.push_back({"fade", fade}); }
 };
 
 void set_visible(Game& g, std::string_view kind, bool on) {
@@ -125,8 +125,8 @@ std::vector<Entity*> all_pens(Game& g) {
 void pens_home(Game& g, bool only_unchosen) {
     for (Entity* e : all_pens(g)) {
         auto* p = static_cast<Pen*>(e);
-        if (only_unchosen && p->bsel) continue;
-        p->bsel = 0;
+        if (only_unchosen && p->is_chosen) continue;
+        p->is_chosen = 0;
         p->target = p->home;
     }
 }
@@ -142,15 +142,15 @@ void raise_pen_of(Game& g, uint32_t colour) {
         if (auto* p = static_cast<Pen*>(e); !best || far(p) < far(best)) best = p;
     if (!best) return;
     pens_home(g, false);
-    best->bsel = 1;
-    best->pos = best->target = best->chosen;
+    best->is_chosen = 1;
+    best->pos = best->target = best->raised;
 }
 
 void show_width_number(Game& g) {
-    for (Entity* e : g.all("HUD_penw")) static_cast<WidthButton*>(e)->fval = 1;
+    for (Entity* e : g.all("HUD_penw")) static_cast<WidthButton*>(e)->fade = 1;
 }
 
-void TOOLS_show(Game& g, std::string_view which, int show) {
+void show_tools(Game& g, std::string_view which, int show) {
     if (which == "BUCKET") set_visible(g, "Bucket_Colors", show == 1);
     if (which == "PEN") {
         for (Entity* e : all_pens(g)) e->visible = show == 1;
@@ -159,7 +159,7 @@ void TOOLS_show(Game& g, std::string_view which, int show) {
 
 void show_bucket_as_ready(Game& g);
 
-void ITEMS_visible(Game& g, int flag) {
+void show_page_controls(Game& g, int flag) {
     if (flag != 0 && flag != 1) return;
     set_visible(g, "HUDbtn_back", flag == 1);
     set_visible(g, "HUDbtn_print", flag == 1);

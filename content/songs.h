@@ -1,5 +1,6 @@
 #pragma once
-// The twenty songs, in list order: list button, song screen, song entity and sound.
+// The songs, in list order: list button, song screen, song entity and sound. A song is a row here and
+// its row in tools/songs.tsv (under the same sound name: its tune, spoken title and pictures).
 
 #include <array>
 #include <string_view>
@@ -14,7 +15,7 @@ struct Song {
     bool opens_while_held;  // the first three buttons also open when a held pointer slides onto them
 };
 
-inline constexpr std::array<Song, 20> kSongs = {{
+inline constexpr auto kSongs = std::to_array<Song>({
     {"o_lagu1", "rm_panjangumur", "o_panjangumur", "panjangumurnya", true},
     {"o_lagu2", "rm_andaibesar", "o_andai", "andaiaku", true},
     {"o_lagu3", "rm_balonku", "o_balon", "balonkuadalima", true},
@@ -35,6 +36,6 @@ inline constexpr std::array<Song, 20> kSongs = {{
     {"o_lagu18", "rm_gundulpacul", "oGundul_Gundul_Pacul", "Gundul_Gundul_Pacul", false},
     {"o_lagu19", "rm_bilakuingat", "b_bilakuingat", "bilakuingat", false},
     {"o_lagu20", "rm_duamatasaya", "o_dua_mata_saya", "Duamatasaya", false},
-}};
+});
 
 }  // namespace tunas

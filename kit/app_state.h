@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/colouring_book.h"
 #include "runtime/runtime.h"
 
 namespace tunas {
@@ -32,7 +33,7 @@ struct AppState : AppVars {
 
     // The colouring book. Set by its start-up screens each time they open; see colouring/.
     double Gobw = 0, Gobh = 0;  // page size the window was last fitted to; 0 fits again
-    int Gtgpage = 0;            // page of the picture choice, -7..7
+    int Gtgpage = 0;            // page of the picture choice, within the turns either way
     int Glog = 0;               // debug keys; always 0 in the app
     int GOP_android = 0, GOP_html5 = 1, GOP_CC = 1, GOP_printing = 0;
     double GOP_rw = 1, GOP_rh = 1;  // screen units to window pixels
@@ -40,10 +41,10 @@ struct AppState : AppVars {
     int Gborder_L = 40, Gborder_R = 1240, Gborder_U = 10, Gborder_D = 620;
     int Gconfig_bucket = 0, Gconfig_parameter = 0;
     uint32_t Gpenc = 0;  // colour number of pens, eraser and fills
-    int Gpenwb = 14, Gpenw = 14, Gpensno = 24;
+    int Gpenwb = 14, Gpenw = 14, Gpensno = colouring::kPenCount;
     int Gbucket = 0, Gcanplay = 1;
     uint32_t Geraser_color = 0xffffff;
-    std::array<uint32_t, 24> Gpens{};
+    std::array<uint32_t, colouring::kPenCount> Gpens{};
     int Gtgdraw = 0, Gdrawno = 0;
     int Gpap = 0;  // the paper layer's surface; 0 none yet
 

@@ -84,7 +84,7 @@ TEST(ColouringStart, EntryPassesThroughOneFrameEachAndSetsEveryStartValue) {
     EXPECT_EQ(s.Gconfig_parameter, 0);
     EXPECT_EQ(s.Gpenc, colour_number(43, 42, 41));
     EXPECT_EQ(s.Gpenw, 14);
-    EXPECT_EQ(s.Gdrawno, 16);
+    EXPECT_EQ(s.Gdrawno, colouring::kPictureCount);
     EXPECT_EQ(s.Gpens[0], colour_number(221, 3, 63));
     EXPECT_EQ(s.Gpens[23], colour_number(50, 42, 41));
 }
@@ -140,7 +140,7 @@ TEST(ColouringStart, RandomChooserTakesTheBucketModeFromTheFirstParameter) {
         EXPECT_EQ(b.s().Gconfig_bucket, mode) << param;
         EXPECT_EQ(b.g().count("HUD_btnLevel"), 6);
         std::set<int> shown;
-        for (Entity* e : b.buttons()) shown.insert(int(b.field(e, "spdrin")));
+        for (Entity* e : b.buttons()) shown.insert(int(b.field(e, "picture_no")));
         EXPECT_EQ(shown.size(), 6u);
     }
 }
@@ -189,39 +189,40 @@ TEST(ColouringFit, ModesTwoToFourWaitForANewPageSize) {
     for (const Case& c : cases) {
         g.vars<AppState>().Gobw = g.vars<AppState>().Gobh = 0;
         g.clear_calls();
-        colouring::OP_setscreen(g, c.mode);
-        colouring::OP_setscreen(g, c.mode);
+        colouring::fit_window(g, c.mode);
+        colouring::fit_window(g, c.mode);
         EXPECT_EQ(g.call_count("set_window"), 1) << c.mode;
         EXPECT_EQ(g.call_count("set_window", c.window), 1) << c.mode;
         EXPECT_EQ(g.vars<AppState>().Gobw, 2000);
     }
     g.clear_calls();
-    colouring::OP_setscreen(g, 1);
-    colouring::OP_setscreen(g, 1);
+    colouring::fit_window(g, 1);
+    colouring::fit_window(g, 1);
     EXPECT_EQ(g.call_count("set_window", {"111", "0", "1777", "1000"}), 2);  // mode 1 fits on every call...
     // ...and in a smaller page mode 3 shrinks the window to the page's aspect.
     device.bw = 640, device.bh = 600;
     g.clear_calls();
-    colouring::OP_setscreen(g, 3);
+    colouring::fit_window(g, 3);
     EXPECT_EQ(g.call_count("set_window", {"0", "120", "640", "360"}), 1);
 }
 
 // ---- Picture choice
 
-TEST(ColouringChoice, PagesShowTheirPicturesAndWrapAfterEightTurns) {
+TEST(ColouringChoice, PagesShowTheirPicturesAndWrapAfterTheLastTurn) {
     // Page p: places 0 and 1 (left column) show 2p and 2p + 1, places 2 and 3 show 2p + 2 and 2p + 3.
     for (int side : {-1, 1}) {
         Book b;
-        for (int turn = 1; turn <= 8; ++turn) {
+        for (int turn = 1; turn <= colouring::kPageTurns; ++turn) {
             b.app.key(side > 0 ? key::right : key::left);
             b.app.frames(1);
             b.app.key_release();
             b.app.frames(1);
-            const int page = turn == 8 ? 0 : side * turn;
+            const int page = turn == colouring::kPageTurns ? 0 : side * turn;
             EXPECT_EQ(b.s().Gtgpage, page);
             for (Entity* e : b.buttons()) {
-                const int n = (int(b.field(e, "baseno")) + 2 * page + 16) % 16;
-                EXPECT_EQ(b.field(e, "spdrin"), n) << "page " << page;
+                const int count = colouring::kPictureCount;
+                const int n = (int(b.field(e, "place")) + colouring::kChooserRows * page + count) % count;
+                EXPECT_EQ(b.field(e, "picture_no"), n) << "page " << page;
             }
         }
     }
@@ -229,8 +230,9 @@ TEST(ColouringChoice, PagesShowTheirPicturesAndWrapAfterEightTurns) {
     ASSERT_TRUE(b.app.tap("HUD_btnMapNext"));  // the left arrow comes first
     EXPECT_EQ(b.s().Gtgpage, -1);
     std::vector<int> shown(4);
-    for (Entity* e : b.buttons()) shown[size_t(b.field(e, "baseno"))] = int(b.field(e, "spdrin"));
-    EXPECT_EQ(shown, (std::vector<int>{14, 15, 0, 1}));
+    for (Entity* e : b.buttons()) shown[size_t(b.field(e, "place"))] = int(b.field(e, "picture_no"));
+    const int last = colouring::kPictureCount - 1;
+    EXPECT_EQ(shown, (std::vector<int>{last - 1, last, 0, 1}));
 }
 
 TEST(ColouringChoice, OnlyAPressAndReleaseOnTheSameButtonOpensItsPicture) {
@@ -468,7 +470,7 @@ TEST(ColouringPens, PensSlideUpAndRestJustShortOfHome) {
     Book b;
     b.open_page();
     auto pens = colouring::all_pens(b.g());
-    ASSERT_EQ(pens.size(), 25u);
+    ASSERT_EQ(pens.size(), size_t(colouring::kPenCount) + 1);  // the eraser too
     const double home = b.field(pens[0], "sy");
     pens[0]->pos.y = home + 100;
     pens[1]->pos.y = home + 110;
@@ -492,11 +494,11 @@ TEST(ColouringPens, HoverAndChoose) {
     EXPECT_EQ(b.field(pens[5], "ty"), b.field(pens[5], "sy") - 20);
     b.app.tap(over5);
     EXPECT_EQ(b.s().Gpenc, colour_number(215, 187, 2));
-    EXPECT_EQ(b.field(pens[5], "bsel"), 1);
+    EXPECT_EQ(b.field(pens[5], "is_chosen"), 1);
     EXPECT_EQ(b.field(pens[5], "ty"), b.field(pens[5], "sy") - 50);
     b.app.tap(b.g().first("Eraser")->drawn_bounds()->centre());
     EXPECT_EQ(b.s().Gpenc, colour_number(255, 255, 255));
-    EXPECT_EQ(b.field(pens[5], "bsel"), 0);
+    EXPECT_EQ(b.field(pens[5], "is_chosen"), 0);
 }
 
 TEST(ColouringPens, WidthCycleWheelAndMiddleButton) {
@@ -517,11 +519,11 @@ TEST(ColouringPens, WidthCycleWheelAndMiddleButton) {
     for (const Wheel& w : wheel) {
         b.s().Gpenw = w.from;
         b.app.frames(200);
-        EXPECT_LT(b.field(button, "fval"), 0.15);
+        EXPECT_LT(b.field(button, "fade"), 0.15);
         b.app.wheel(w.steps);
         b.app.frames(1);
         EXPECT_EQ(b.s().Gpenw, w.to) << w.from << " " << w.steps;
-        EXPECT_NEAR(b.field(button, "fval"), 0.99, 1e-9);  // shown afresh, drawn once
+        EXPECT_NEAR(b.field(button, "fade"), 0.99, 1e-9);  // shown afresh, drawn once
     }
     b.app.middle();
     b.app.frames(1);
@@ -698,7 +700,7 @@ TEST(ColouringLaunchImages, BadFilesLeaveThePlaceholderAndThePageWorking) {
 TEST(ColouringOutlines, EveryOutlineIsClosed) {
     HeadlessApp app(default_assets_folder());
     app.start("rm_main");
-    for (int n = 0; n < colouring::kPageCount; ++n) {
+    for (int n = 0; n < colouring::kPictureCount; ++n) {
         const Picture& p = colouring::art::page(app.game(), n);
         ASSERT_FALSE(p.frames.empty()) << n;
         const Surface& s = p.frames[0];
@@ -765,7 +767,7 @@ struct BucketPage : Book {
         bucket = g().first("Bucket");
     }
     void scan() {
-        for (int i = 0; i < 2000 && field(bucket, "perc") < 100; ++i) app.frames(1);
+        for (int i = 0; i < 2000 && field(bucket, "percent") < 100; ++i) app.frames(1);
         app.frames(1);
     }
     void enter_bucket_mode() {
@@ -783,11 +785,11 @@ struct BucketPage : Book {
 TEST(ColouringBucket, ThePreScanCountsUpColumnByColumnThenArms) {
     BucketPage b;
     const int R = 1240, g = 4;
-    // perc after each of the page's frames, from its first.
-    std::vector<int> seen{int(b.field(b.bucket, "perc"))}, canplay{b.s().Gcanplay};
+    // percent after each of the page's frames, from its first.
+    std::vector<int> seen{int(b.field(b.bucket, "percent"))}, canplay{b.s().Gcanplay};
     for (int f = 1; f < 400; ++f) {
         b.app.frames(1);
-        seen.push_back(int(b.field(b.bucket, "perc")));
+        seen.push_back(int(b.field(b.bucket, "percent")));
         canplay.push_back(b.s().Gcanplay);
     }
     for (int f = 0; f < 9; ++f) EXPECT_EQ(seen[size_t(f)], 0) << f;
@@ -909,7 +911,7 @@ TEST(ColouringBucket, ALossDuringThePreScanDoesNotSpoilIt) {
     Book b(with({{"bucket_mode", "2"}, {"bucket_size", "4"}}));
     b.open_page();
     Entity* bucket = b.g().first("Bucket");
-    for (int f = 0; f < 400 && b.field(bucket, "perc") < 100; ++f) {
+    for (int f = 0; f < 400 && b.field(bucket, "percent") < 100; ++f) {
         if (f % 60 == 30) b.g().lose_surfaces();
         b.app.frames(1);
     }
@@ -952,7 +954,7 @@ struct OtherBucket : Book {
         : Book(with({{"bucket_mode", std::to_string(mode)}, {"bucket_size", "4"}})) {
         open_page();
         bucket = g().first("Bucket");
-        EXPECT_EQ(field(bucket, "perc"), 100);
+        EXPECT_EQ(field(bucket, "percent"), 100);
         EXPECT_EQ(bucket->frame, 1);
         app.tap(bucket->drawn_bounds()->centre());
         EXPECT_EQ(s().Gbucket, 1);
@@ -992,7 +994,7 @@ TEST(ColouringOtherBuckets, ModeThreeFillsAHundredPointsAFrameAndAPressStopsIt) 
     EXPECT_EQ(b.field(paper, "counter"), 200);
     EXPECT_EQ(b.s().Gcanplay, 0);
     b.app.frames(6);
-    EXPECT_EQ(b.field(b.bucket, "canabort"), 1);
+    EXPECT_EQ(b.field(b.bucket, "can_stop"), 1);
     b.app.tap({900, 300});  // stops the fill at the close of its next run
     const double stopped = b.field(paper, "counter");
     b.app.frames(5);
@@ -1019,14 +1021,14 @@ struct FillPage : Book {
         g().go_to_screen("lvlMap");
         app.frames(1);
         for (Entity* e : buttons())
-            if (field(e, "spdrin") == n) {
+            if (field(e, "picture_no") == n) {
                 app.tap(e->drawn_bounds()->centre());
                 break;
             }
         app.frames(1);
         EXPECT_EQ(g().screen_name(), "lvl1");
         bucket = g().first("Bucket");
-        for (int i = 0; i < 400 && field(bucket, "perc") < 100; ++i) app.frames(1);
+        for (int i = 0; i < 400 && field(bucket, "percent") < 100; ++i) app.frames(1);
         app.frames(2);
         app.tap("Bucket");
         EXPECT_EQ(s().Gbucket, 1);
@@ -1120,7 +1122,7 @@ struct Regions {
 // leaves everything beyond the lines unpainted.
 TEST(ColouringFills, NoFillOfAnyModeCrossesAClosedOutline) {
     for (int mode : {1, 2, 3, colouring::kExactFill})
-        for (int n = 0; n < colouring::kPageCount; ++n) {
+        for (int n = 0; n < colouring::kPictureCount; ++n) {
             FillPage b(mode, n);
             const Surface& outline = colouring::art::page(b.g(), n).frames[0];
             const Regions regions(outline);
@@ -1313,9 +1315,9 @@ TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
     // The first frame of the page: one crayon stands raised already, the near-black one of the start.
     int raised = 0;
     for (Entity* pen : colouring::all_pens(b.g())) {
-        if (b.field(pen, "bsel") != 1) continue;
+        if (b.field(pen, "is_chosen") != 1) continue;
         ++raised;
-        EXPECT_EQ(pen->pos.y, b.field(pen, "sy") - 50);
+        EXPECT_EQ(pen->pos.y, b.field(pen, "sy") - colouring::kPenRise);
         EXPECT_EQ(pen->frame, 23);
     }
     EXPECT_EQ(raised, 1);
@@ -1324,7 +1326,8 @@ TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
     pens.push_back(b.g().first("Eraser"));
     for (size_t i = 0; i < pens.size(); ++i) {
         const Rect r = *pens[i]->drawn_bounds();
-        EXPECT_GE(r.w, 50) << i;
+        EXPECT_EQ(r.w, colouring::kPenSlotW) << i;
+        EXPECT_GE(r.w, colouring::kPenSlotMin) << i;
         EXPECT_GE(r.h, 90) << i;
         if (i > 0) {
             EXPECT_EQ(r.x, pens[i - 1]->drawn_bounds()->x + pens[i - 1]->drawn_bounds()->w) << i;
@@ -1355,7 +1358,7 @@ TEST(ColouringTools, EveryControlIsLargeEnoughAndNoneCoversAnother) {
     b.app.frames(20);
     no_overlaps("a pen chosen");
     // Raised, a pen can still be pressed anywhere down its slot, and a press there paints nothing.
-    const double slot_x = b.field(pens[20], "sx") + 25;
+    const double slot_x = b.field(pens[20], "sx") + colouring::kPenSlotW / 2;
     EXPECT_TRUE(pens[20]->covers({slot_x, 715}));
     b.app.tap({slot_x, 715});
     EXPECT_EQ(b.at(slot_x, 715), kClear);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/colouring_book.h"
 #include "headless/headless_app.h"
 #include "platform/folder_storage.h"
 #include "runtime/image_file.h"
@@ -167,11 +168,13 @@ TEST(KeptPictures, AnUnusableFileOpensBlankAndIsSetAsideNamedInOneLine) {
     }
 }
 
-// Stray files in the folder, and pictures past the book's sixteen, are left alone.
+// Stray files in the folder, and pictures past the book's last, are left alone.
 TEST(KeptPictures, StrayFilesAreIgnoredAndLeftAlone) {
+    char past_last[32];
+    std::snprintf(past_last, sizeof past_last, "colouring-%02d.png", tunas::colouring::kPictureCount);
     TempFolder folder;
     write_bytes(folder.path / "notes.txt", text_bytes("a parent's note"));
-    write_bytes(folder.path / "colouring-16.png", painting_png({0, 200, 0, 255}));
+    write_bytes(folder.path / past_last, painting_png({0, 200, 0, 255}));
     write_bytes(folder.path / kPicture, painting_png({200, 0, 0, 255}));
     KeptApp kept(folder.path);
     kept.open_first_picture();
@@ -179,8 +182,8 @@ TEST(KeptPictures, StrayFilesAreIgnoredAndLeftAlone) {
     kept.leave();
     EXPECT_TRUE(kept.lines.empty());
     EXPECT_TRUE(fs::exists(folder.path / "notes.txt"));
-    EXPECT_TRUE(fs::exists(folder.path / "colouring-16.png"));
-    EXPECT_EQ(kept.storage.list(), (std::vector<std::string>{kPicture, "colouring-16.png", "notes.txt"}));
+    EXPECT_TRUE(fs::exists(folder.path / past_last));
+    EXPECT_EQ(kept.storage.list(), (std::vector<std::string>{kPicture, past_last, "notes.txt"}));
 }
 
 // A data folder that cannot be written: the page works as ever, and it is said once, however many saves

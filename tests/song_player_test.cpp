@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "content/songs.h"
 #include "headless/headless_app.h"
 #include "songs/words.h"
 #include "test_helpers.h"
@@ -209,6 +211,22 @@ TEST(SongWordsFile, RowsNotOfTheFormAreLeftOut) {
     EXPECT_EQ(shown_syllable(w.syllables()[1], true), "jang");
     for (const char* bad : {"", "\n\n\t\t", "\t", "1\t2\t3\t4\t5\t6", "-5\t10\t0\t0\tx"})
         EXPECT_TRUE(SongWords::parse(bad).empty()) << bad;
+}
+
+// A song is a row in content/songs.h and its row in tools/songs.tsv, which makes its tune, title and
+// pictures: the two lists hold the same songs in the same order, each row with all its columns.
+TEST(SongTables, TheAppsSongsAndTheAssetTableAgree) {
+    std::ifstream in(TUNAS_TEST_DIR "/../tools/songs.tsv");
+    ASSERT_TRUE(in);
+    std::vector<std::string> sounds;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        sounds.push_back(line.substr(0, line.find('\t')));
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9) << sounds.back();
+    }
+    std::vector<std::string> listed;
+    for (const Song& s : kSongs) listed.emplace_back(s.sound);
+    EXPECT_EQ(listed, sounds);
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ constexpr int kAsNamed = -1;
 constexpr Folder kFolders[] = {
     {"pictures/cards", "o_", kAsNamed, 256, 256, false},
     {"pictures/backdrops", "", kAsNamed, 1280, 720, false},
-    {"pictures/colouring", "page_", tunas::colouring::kPageCount, 1200, 560, false},
-    {"pictures/colouring", "thumb_", tunas::colouring::kPageCount, 200, 140, false},
+    {"pictures/colouring", "page_", tunas::colouring::kPictureCount, 1200, 560, false},
+    {"pictures/colouring", "thumb_", tunas::colouring::kPictureCount, 200, 140, false},
     {"pictures/writing", "huruf_", int(tunas::kLetterPages.size()), 1280, 560, false},
     {"pictures/writing", "angka_", int(tunas::kNumberPages.size()), 1280, 560, false},
     {"pictures/songs", "", int(tunas::kSongs.size()), 600, 400, false},
@@ -212,7 +212,7 @@ bool check_sounds(const fs::path& root, const std::vector<std::string>& tables) 
 bool check_assets(const fs::path& root, const std::vector<std::string>& tables) {
     bool ok = check_sounds(root, tables);
     for (const Folder& f : kFolders) ok = check_folder(root, f) && ok;
-    for (int i = 0; i < tunas::colouring::kPageCount; ++i) {
+    for (int i = 0; i < tunas::colouring::kPictureCount; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "page_%02d.png", i);
         ok = check_page((root / "pictures/colouring" / name).string()) && ok;

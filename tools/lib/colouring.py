@@ -1,11 +1,11 @@
-"""Colouring book pictures: the 16 line-art pages with their thumbnails, and the tool pictures.
+"""Colouring book pictures: the line-art pages with their thumbnails, and the tool pictures.
 
 usage: colouring.py <work dir> <out dir> <page checker>
 
 Pages are derived from OpenMoji colour pictures: every filled shape is redrawn white with a black
 outline and the picture's own lines are kept, then white becomes transparent. Each candidate goes
-through the page checker (closed regions only); the first 16 that pass, in the order below, become
-page_00 ... page_15.
+through the page checker (closed regions only); the first that pass, as many as the book's table
+(content/colouring_book.h, kPictureCount) names, in the order below, become page_00, page_01, ...
 """
 import os
 import re
@@ -16,6 +16,18 @@ from concurrent.futures import ThreadPoolExecutor
 from common import _inner, emoji_path, ink_box, svg_doc, write
 
 PW, PH = 1200, 560
+
+
+def picture_count():
+    """The number of pictures the app's table names."""
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "content", "colouring_book.h")
+    with open(header, encoding="utf-8") as f:
+        m = re.search(r"kPictureCount\s*=\s*(\d+)\s*;", f.read())
+    if not m:
+        raise SystemExit("colouring: no kPictureCount in content/colouring_book.h")
+    return int(m.group(1))
+
+
 LINE = 1.2     # width of the picture's own lines, in OpenMoji's 72-unit grid
 CONTOUR = 0.9  # width of the contours that close every filled shape
 
@@ -139,14 +151,15 @@ def main():
         print(r.stdout.strip())
         if r.returncode == 0:
             passed.append(p)
-    if len(passed) < 16:
-        raise SystemExit(f"colouring: only {len(passed)} closed pages")
-    for i, p in enumerate(passed[:16]):
+    count = picture_count()
+    if len(passed) < count:
+        raise SystemExit(f"colouring: only {len(passed)} closed pages of {count}")
+    for i, p in enumerate(passed[:count]):
         page = os.path.join(out, f"page_{i:02d}.png")
         run(["cp", p, page])
         thumb(page, os.path.join(out, f"thumb_{i:02d}.png"))
     tools(work, out)
-    print("colouring pages:", " ".join(os.path.basename(p)[:-4] for p in passed[:16]))
+    print("colouring pages:", " ".join(os.path.basename(p)[:-4] for p in passed[:count]))
 
 
 if __name__ == "__main__":

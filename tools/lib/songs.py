@@ -1,4 +1,4 @@
-"""The 20 songs: the title spoken, then the tune with a light accompaniment.
+"""The songs (a row each in songs.tsv): the title spoken, then the tune with a light accompaniment.
 
 usage: songs.py <songs.tsv> <song files dir> <out dir> <work dir> <sed file>...
 

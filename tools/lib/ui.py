@@ -6,6 +6,7 @@ Sizes are screen units of the 1280 x 720 screen; the picture files are drawn at 
 import sys
 
 from common import (ANDIKA, ARABIC, INK, fitted, outlined_text, polygon, star, svg_doc, write)
+import song_table
 
 # Tile colours: (face, rim).
 RED = ("#ff6b6b", "#c73a3a")
@@ -161,9 +162,8 @@ def stars(n):
 <g opacity="0.25" filter="url(#soft)" transform="translate(0,6)">{body}</g>{body}""")
 
 
-SONG_PICTURES = ["1F382", "1F9D2", "1F388", "1F9A2", "1F33D", "1F60A", "1F98C", "1F389",
-                 "1F424", "1F41C", "1F99C", "1F3D6", "1F5D3", "1F31F", "26F0", "1F426",
-                 "1F48D", "1F9D1-200D-1F9B2", "1F4AD", "1F440"]
+# The songs' buttons: a picture each, from its row of tools/songs.tsv.
+SONG_PICTURES = [song_table.list_picture(row) for row in song_table.rows()]
 SONG_COLOURS = [RED, ORANGE, YELLOW, GREEN, TEAL, BLUE, INDIGO, PURPLE, PINK, LIME]
 
 
@@ -217,7 +217,7 @@ def buttons():
     b["more_apps"] = tile(small, small, INDIGO, drawn(more_apps))
     b["start"] = tile(300, 300, GREEN, drawn(play), radius=150 - 15)
     b["song"] = tile(200, 120, ORANGE, notes_tile(), radius=26)
-    for i in range(20):
+    for i in range(len(SONG_PICTURES)):
         b[f"song_{i + 1:02d}"] = song_tile(i)
     b["pen_colour"] = pen_colour()
     for n in range(1, 6):
