@@ -2,14 +2,14 @@
 
 #include "ads/ads.h"
 #include "ads/links.h"
+#include "app/screens.h"
 #include "cards/cards.h"
 #include "colouring/colouring.h"
-#include "quiz/quiz.h"
-#include "quiz/reward.h"
 #include "kit/app_state.h"
 #include "kit/art.h"
+#include "quiz/quiz.h"
+#include "quiz/reward.h"
 #include "shell/buttons.h"
-#include "app/screens.h"
 #include "songs/songs.h"
 #include "writing/writing.h"
 

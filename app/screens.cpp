@@ -3,13 +3,13 @@
 #include <span>
 #include <string>
 
-#include "content/categories.h"
-#include "content/songs.h"
 #include "cards/cards.h"
 #include "colouring/layout.h"
+#include "content/categories.h"
+#include "content/songs.h"
+#include "kit/layout.h"
 #include "quiz/quiz.h"
 #include "quiz/reward.h"
-#include "kit/layout.h"
 #include "writing/writing.h"
 
 namespace tunas {
@@ -56,8 +56,8 @@ std::vector<Placement> main_menu() {
 // The parents' page: a heading, the maker's other apps on quiet named cards in two rows of six, the
 // share button in the corner; the bottom keeps clear of the banner carried from the main menu.
 std::vector<Placement> more_apps() {
-    static constexpr std::string_view apps[] = {"o_sub_1", "o_sub_2", "o_sub_3",  "o_sub_4",
-                                                "o_sub_5", "o_sub_6", "o_sub_7",  "o_sub_8",
+    static constexpr std::string_view apps[] = {"o_sub_1", "o_sub_2",  "o_sub_3",  "o_sub_4",
+                                                "o_sub_5", "o_sub_6",  "o_sub_7",  "o_sub_8",
                                                 "o_sub_9", "o_sub_10", "o_sub_11", "o_sub_12"};
     std::vector<Placement> p{{"o_parents_title", {0, 0}}};
     add(p, grid(apps, {150, 150, 980, 420}, 6));
@@ -97,8 +97,9 @@ std::vector<Placement> with_close(std::string_view close, std::vector<Placement>
 std::vector<Placement> writing_page(std::string_view prev, std::string_view next) {
     Placement clear = top_right("o_hapus");
     clear.pos.x -= kCornerButton + 3 * kMargin;
-    std::vector<Placement> p{{"o_menulis", {0, 0}}, top_left("o_home_tulis"), top_right("o_undo_tulis"),
-                             clear, bottom_left(prev), bottom_right(next), {"o_no_banner", {0, 0}}};
+    std::vector<Placement> p{
+        {"o_menulis", {0, 0}}, top_left("o_home_tulis"), top_right("o_undo_tulis"), clear,
+        bottom_left(prev),     bottom_right(next),       {"o_no_banner", {0, 0}}};
     add(p, row(kColourChoosers, kScreenH - kMargin - kCornerButton / 2, 2 * kMargin + kCornerButton,
                kScreenW - 2 * kMargin - kCornerButton));
     return p;
@@ -117,9 +118,9 @@ std::vector<Placement> song_list() {
 }
 
 std::vector<Placement> song_screen(size_t i) {
-    std::vector<Placement> p{top_left("o_close_menu1"), {std::string(kSongs[i].entity), {640, 360}},
-                             bottom_left("o_prev"), {"o_ads_atas", {0, 0}}, {"o_pemutar_lagu", {0, 0}},
-                             {"o_ulang_lagu", {1110, 360}}};
+    std::vector<Placement> p{top_left("o_close_menu1"),  {std::string(kSongs[i].entity), {640, 360}},
+                             bottom_left("o_prev"),      {"o_ads_atas", {0, 0}},
+                             {"o_pemutar_lagu", {0, 0}}, {"o_ulang_lagu", {1110, 360}}};
     // The last song has no next: the screen after it is not a song.
     if (i + 1 < kSongs.size()) p.push_back(bottom_right("o_next"));
     return p;
@@ -189,7 +190,8 @@ void add_screens(Game& g) {
         g.add_screen(screen(std::string(name), kPaintedByThePen, "",
                             writing_page("o_prev_bel_mem", "o_next_bel_mem")));
     for (std::string_view name : kNumberPages)
-        g.add_screen(screen(std::string(name), kPaintedByThePen, "", writing_page("o_prev_angka", "o_next_angka")));
+        g.add_screen(
+            screen(std::string(name), kPaintedByThePen, "", writing_page("o_prev_angka", "o_next_angka")));
 
     g.add_screen(screen("lvlMaster", {255, 255, 255, 255}, "", {{"Controller_Master", {0, 0}}}));
     g.add_screen(screen("lvlMain", {255, 255, 255, 255}, "", {{"Controller_Main", {0, 0}}}));

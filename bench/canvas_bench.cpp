@@ -61,7 +61,8 @@ void BM_CardScreen30ScaledPictures(benchmark::State& state) {
     o.scale_x = o.scale_y = 150.0 / 256;
     o.tint = {255, 255, 255, 255};
     for (auto _ : state) {
-        for (int i = 0; i < 30; ++i) c.draw_picture(p, 0, {100.0 + (i % 6) * 200 + 0.3, 90.0 + (i / 6) * 140}, o);
+        for (int i = 0; i < 30; ++i)
+            c.draw_picture(p, 0, {100.0 + (i % 6) * 200 + 0.3, 90.0 + (i / 6) * 140}, o);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -143,8 +144,9 @@ void BM_TurnedPicture300(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double covered = 3.14159265 * 145 * 145;
-    state.counters["ns_per_px"] = benchmark::Counter(double(state.iterations()) * covered * 1e-9,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_px"] =
+        benchmark::Counter(double(state.iterations()) * covered * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TurnedPicture300);
 

@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/full_copy.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/full_copy.h"
 #include "colouring/paper.h"
 #include "headless/headless_app.h"
 #include "runtime/random.h"

@@ -7,9 +7,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -36,7 +36,8 @@ tunas::Surface full_painting() {
     c.fill_rect({0, 0, double(s.width()), double(s.height())}, {252, 181, 99, 255});
     std::mt19937 rng(24);
     for (int i = 0; i < 300; ++i) {
-        const tunas::Vec2 a{double(rng() % 1280), double(rng() % 720)}, b{double(rng() % 1280), double(rng() % 720)};
+        const tunas::Vec2 a{double(rng() % 1280), double(rng() % 720)},
+            b{double(rng() % 1280), double(rng() % 720)};
         const uint32_t n = tunas::colouring::kPens[rng() % tunas::colouring::kPens.size()];
         c.draw_line(a, b, 10 + double(rng() % 40), tunas::from_colour_number(n));
     }
@@ -60,7 +61,8 @@ void KeepSaveFullPage(benchmark::State& state) {
         const std::vector<uint8_t> png = tunas::encode_png(page);
         const auto t1 = Clock::now();
         storage.put("colouring-00.png", png);
-        encode += std::chrono::duration<double>(t1 - t0).count(), write += seconds_since(t1), bytes = double(png.size());
+        encode += std::chrono::duration<double>(t1 - t0).count(), write += seconds_since(t1),
+            bytes = double(png.size());
         ++n;
     }
     state.counters["encode_ms"] = encode / n * 1e3;
@@ -144,7 +146,12 @@ void KeepSaveStartFrame(benchmark::State& state) {
     state.counters["start_copies"] = std::max(0.0, worst) / copy;
     state.counters["copy_us"] = copy * 1e6;
 }
-BENCHMARK(KeepSaveStartFrame)->ArgName("whole_page")->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeepSaveStartFrame)
+    ->ArgName("whole_page")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 // The picture choice opening with four pictures painted all over: each kept painting read, decoded and
 // made small under its outline, in the frames the choice opens with ("open_ms": the screen change and

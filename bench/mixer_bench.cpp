@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "headless/headless_app.h"
-
 #include "runtime/mixer.h"
 
 namespace {
@@ -31,7 +30,8 @@ void BM_MixerAdvanceFrame(benchmark::State& state) {
 BENCHMARK(BM_MixerAdvanceFrame)->Arg(1)->Arg(0);
 
 std::vector<uint8_t> song_bytes() {
-    std::ifstream f(std::string(tunas::default_assets_folder()) + "/sounds/bilakuingat.ogg", std::ios::binary);
+    std::ifstream f(std::string(tunas::default_assets_folder()) + "/sounds/bilakuingat.ogg",
+                    std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
 }
 

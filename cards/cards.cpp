@@ -1,8 +1,7 @@
 #include "cards/cards.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/cards.h"

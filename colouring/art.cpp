@@ -131,7 +131,8 @@ const Font* font(Game& g) {
 const Picture& pens(Game& g) {
     return made(g, "colouring/book_pens", [&] {
         const Picture& src = g.picture("colouring/pen");
-        Picture p = tinted_set(g, "colouring/pen", std::max(int(layout::kPenSlotW), src.width()), src.height());
+        Picture p =
+            tinted_set(g, "colouring/pen", std::max(int(layout::kPenSlotW), src.width()), src.height());
         for (Surface& f : p.frames) f = below_clear(f);
         return p;
     });

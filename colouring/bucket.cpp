@@ -317,8 +317,8 @@ class BucketButton : public Entity {
         if (percent >= 100 || !picture || picture->frames.empty()) return;
         DrawOptions o;
         o.tint = kProgressTint;
-        c.draw_picture_part(*picture, 1, {0, 0, picture->width() * percent / 100.0, double(picture->height())},
-                            pos, o);
+        c.draw_picture_part(*picture, 1,
+                            {0, 0, picture->width() * percent / 100.0, double(picture->height())}, pos, o);
         if (const Font* f = art::font(g)) {
             TextStyle st = number_style({255, 255, 255, 255});
             st.scale = 0.7;

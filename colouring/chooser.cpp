@@ -101,7 +101,8 @@ class PictureButton : public Entity {
         if (m.unusable) set_aside_painting(g, shown_);
         if (!m.card) return;
         char name[40];
-        std::snprintf(name, sizeof name, "colouring/painted_card_%llu", static_cast<unsigned long long>(id()));
+        std::snprintf(name, sizeof name, "colouring/painted_card_%llu",
+                      static_cast<unsigned long long>(id()));
         card_ = name;
         g.define_picture(card_, std::move(*m.card));
     }

@@ -31,8 +31,8 @@ std::string painting_name(int picture) {
 }
 
 std::string index_text() {
-    return "tunas colouring book\nformat " + std::to_string(kKeptFormat) + "\nsize " + std::to_string(kScreenWidth) +
-           " " + std::to_string(kScreenHeight) + "\n";
+    return "tunas colouring book\nformat " + std::to_string(kKeptFormat) + "\nsize " +
+           std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight) + "\n";
 }
 
 // The format the index names, nothing when there is no index; -1 when it cannot be read.
@@ -55,7 +55,8 @@ bool index_usable(Game& g) {
     if (!format || *format == kKeptFormat) return true;
     g.storage().set_aside(kIndexName);
     for (int n = 0; n < kPictureCount; ++n)
-        if (g.storage().get(painting_name(n), kMaxOutsidePictureBytes)) g.storage().set_aside(painting_name(n));
+        if (g.storage().get(painting_name(n), kMaxOutsidePictureBytes))
+            g.storage().set_aside(painting_name(n));
     return false;
 }
 
@@ -68,7 +69,8 @@ std::optional<std::vector<uint8_t>> kept_bytes(Game& g, int picture) {
 
 std::optional<Surface> decode_kept(std::span<const uint8_t> bytes) {
     auto painting = decode_image(bytes, kScreenWidth);
-    if (!painting || painting->width() != kScreenWidth || painting->height() != kScreenHeight) return std::nullopt;
+    if (!painting || painting->width() != kScreenWidth || painting->height() != kScreenHeight)
+        return std::nullopt;
     return painting;
 }
 
@@ -161,9 +163,8 @@ class PageKeeper : public Entity {
     void hand_over(Game& g, Paper* paper) {
         if (!paper || !rest_) return;
         copy_rows(paper->paper().painting(), *std::exchange(rest_, std::nullopt));
-        g.keep(painting_name(picture_), [painting = std::shared_ptr<const Surface>(snapshot_)] {
-            return encode_png(*painting);
-        });
+        g.keep(painting_name(picture_),
+               [painting = std::shared_ptr<const Surface>(snapshot_)] { return encode_png(*painting); });
     }
 
     int picture_ = -1;

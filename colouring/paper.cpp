@@ -159,8 +159,7 @@ bool PaperLayer::undo(Game& g) {
 void PaperLayer::lay_painting(Game& g, const Surface& painting) {
     if (painting.width() != keep_.width() || painting.height() != keep_.height()) return;
     keep_ = painting;
-    if (Surface* s = layer(g); s && s->width() == keep_.width() && s->height() == keep_.height())
-        *s = keep_;
+    if (Surface* s = layer(g); s && s->width() == keep_.width() && s->height() == keep_.height()) *s = keep_;
     history_.forget();
     changed_ = {0, 0, keep_.width(), keep_.height()};
     compose(g);

@@ -11,15 +11,22 @@ constexpr S remove_banner{S::remove_banner};
 constexpr S interstitial{S::interstitial};
 constexpr S stop_sounds{S::stop_sounds};
 constexpr S end_app{S::end_app};
-constexpr S go(std::string_view screen) { return {S::go_to, screen}; }
-constexpr S pilihform(int v) { return {S::set_pilihform, {}, v}; }
+constexpr S go(std::string_view screen) {
+    return {S::go_to, screen};
+}
+constexpr S pilihform(int v) {
+    return {S::set_pilihform, {}, v};
+}
 
 // A quiz button sets `pilihform` and opens the quiz; some show an interstitial, each in its own place.
 std::vector<NavStep> quiz_steps(const Category& c) {
     switch (c.quiz.advert) {
-        case QuizAdvert::before_pilihform: return {interstitial, pilihform(c.code), go(c.quiz_screen)};
-        case QuizAdvert::after_pilihform: return {pilihform(c.code), interstitial, go(c.quiz_screen)};
-        case QuizAdvert::none: break;
+        case QuizAdvert::before_pilihform:
+            return {interstitial, pilihform(c.code), go(c.quiz_screen)};
+        case QuizAdvert::after_pilihform:
+            return {pilihform(c.code), interstitial, go(c.quiz_screen)};
+        case QuizAdvert::none:
+            break;
     }
     return {pilihform(c.code), go(c.quiz_screen)};
 }
@@ -49,7 +56,8 @@ std::vector<NavButton> build() {
         rows.push_back({c.button, c.button, {go(c.menu)}, {}});
         rows.push_back({c.learn_button, "learn", {go(c.learn_screen)}, {}});
         rows.push_back({c.quiz_button, "quiz", quiz_steps(c), {}});
-        rows.push_back({c.close_button, "close",
+        rows.push_back({c.close_button,
+                        "close",
                         c.close_stops_sounds ? std::vector<NavStep>{remove_banner, stop_sounds, go(c.menu)}
                                              : std::vector<NavStep>{remove_banner, go(c.menu)},
                         {}});

@@ -10,13 +10,18 @@ namespace {
 
 // The card of that kind among the category's, or nullptr.
 const CardDef* find_card(const Category& c, std::string_view kind) {
-    const auto it = std::find_if(c.cards.begin(), c.cards.end(), [&](const CardDef& d) { return d.kind == kind; });
+    const auto it =
+        std::find_if(c.cards.begin(), c.cards.end(), [&](const CardDef& d) { return d.kind == kind; });
     return it == c.cards.end() ? nullptr : &*it;
 }
 
 QuizContent make_content(const Category& c) {
-    QuizContent q{c.code, c.quiz.controller, c.quiz.items(), {c.quiz.first_prompts.begin(), c.quiz.first_prompts.end()},
-                  c.quiz.item_1_pool_of, c.quiz.item_1_lookup_skips_itself};
+    QuizContent q{c.code,
+                  c.quiz.controller,
+                  c.quiz.items(),
+                  {c.quiz.first_prompts.begin(), c.quiz.first_prompts.end()},
+                  c.quiz.item_1_pool_of,
+                  c.quiz.item_1_lookup_skips_itself};
     // An item whose card is not among its category's stays silent rather than saying a wrong word.
     for (QuizItem& item : q.items)
         if (const CardDef* card = find_card(c, item.card)) item.sound = card->sound;

@@ -26,8 +26,8 @@
 #include "desktop/window_display.h"
 #include "desktop/window_icon.h"
 #include "kit/art.h"
-#include "platform/command_line.h"
 #include "platform/backend.h"
+#include "platform/command_line.h"
 #include "platform/file_assets.h"
 #include "platform/folder_storage.h"
 #include "platform/frame_output.h"
@@ -347,7 +347,8 @@ void run_loop(Game& game, Frontend& frontend, FrameOutput& output, WindowDisplay
 }
 
 // The desktop's services, held to the backend contract (platform/backend.h).
-static_assert(BackendServices<FolderAssets, DemoAds, SdlDevice> && BackendServices<FolderAssets, NullAds, SdlDevice>);
+static_assert(BackendServices<FolderAssets, DemoAds, SdlDevice> &&
+              BackendServices<FolderAssets, NullAds, SdlDevice>);
 static_assert(FrameDisplay<WindowDisplay>);
 static_assert(ChildsWorkStore<FolderStorage>);
 
@@ -361,8 +362,9 @@ int run(const LaunchOptions& options, const char* argv0) {
     FolderAssets assets(
         options.assets_folder.value_or(find_assets_folder(program_path(argv0).c_str())),
         [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
-    const Settings settings = settings_for_launch(
-        options, assets, [](const std::string& problem) { std::fprintf(stderr, "tunas: %s\n", problem.c_str()); });
+    const Settings settings = settings_for_launch(options, assets, [](const std::string& problem) {
+        std::fprintf(stderr, "tunas: %s\n", problem.c_str());
+    });
     SdlSession sdl;
     if (!sdl.ok) {
         std::fprintf(stderr, "tunas: cannot start SDL: %s\n", SDL_GetError());
@@ -374,8 +376,8 @@ int run(const LaunchOptions& options, const char* argv0) {
         SDL_CreateWindow(kTitle, place.x, place.y, place.w, place.h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     // The demonstration adverts draw through SDL's renderer.
-    const PresentChoice choice = settings.get("ads") == "demo" ? PresentChoice::renderer
-                                                                : present_choice(settings.get("present"));
+    const PresentChoice choice =
+        settings.get("ads") == "demo" ? PresentChoice::renderer : present_choice(settings.get("present"));
     const auto display = window ? WindowDisplay::open(window.get(), choice) : nullptr;
     if (!display) {
         std::fprintf(stderr, "tunas: cannot open a window: %s\n", SDL_GetError());

@@ -39,7 +39,8 @@ void SdlDevice::print_page() {
 
 void SdlDevice::reap_openers() {
     opener_.reap();
-    if (!printing_.valid() || printing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!printing_.valid() || printing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
     const PrintOutcome outcome = printing_.get();
     const auto page = std::exchange(printed_page_, nullptr);
     if (!game_) return;

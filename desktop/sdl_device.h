@@ -8,9 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/printing.h"
-
 #include "desktop/web_address.h"
+#include "platform/printing.h"
 #include "runtime/runtime.h"
 
 namespace tunas::desktop {

@@ -16,7 +16,8 @@ namespace tunas {
 class HeadlessApp {
   public:
     // `storage` keeps the pictures (it must outlive the app); nullptr keeps nothing.
-    explicit HeadlessApp(const std::string& assets_folder, Settings settings = {}, Storage* storage = nullptr);
+    explicit HeadlessApp(const std::string& assets_folder, Settings settings = {},
+                         Storage* storage = nullptr);
     // Ends as the window closing does: the page keeps what was painted.
     ~HeadlessApp();
     HeadlessApp(const HeadlessApp&) = delete;

@@ -2,8 +2,10 @@
 //   tunas-headless [--bare] [--assets DIR] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]... SCRIPT...
 //                                                                 (SCRIPT may be -, stdin)
 //   tunas-headless [--assets DIR] --sheet FILE.png [SCREEN...]   every screen (or those named) on one picture
-//   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N] [--max-rss-mb N]
-//                                                                random input for FRAMES frames, checked each frame
+//   tunas-headless [--assets DIR] [--config FILE] [--set KEY=VALUE]... --soak FRAMES [--seed N] [--max-rss-mb
+//   N]
+//                                                                random input for FRAMES frames, checked each
+//                                                                frame
 // --config and --set are read as the desktop app reads them, over the app's shipped settings unless --bare
 // leaves those out. Prints one line per failed expectation and
 // ends with "N passed, N failed"; exits 1 on any failure, 2 when the command line is refused.
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
             if (arg == "--max-rss-mb") soak->max_rss_mb = *n;
             continue;
         }
-        const bool takes_value = arg == "--assets" || arg == "--data-dir" || arg == "--config" || arg == "--set" || arg == "--sheet";
+        const bool takes_value = arg == "--assets" || arg == "--data-dir" || arg == "--config" ||
+                                 arg == "--set" || arg == "--sheet";
         if (only_scripts || arg == "-" || arg.empty() || arg[0] != '-') {
             scripts.push_back(arg);
         } else if (arg == "--") {
@@ -102,12 +105,11 @@ int main(int argc, char** argv) {
         std::cerr << "tunas-headless: no assets folder at " << tunas::in_quotes(assets) << "\n";
         return kUsageError;
     }
-    tunas::FolderAssets folder(assets, [](const std::string& problem) {
-        std::cerr << "tunas-headless: " << problem << "\n";
-    });
-    const tunas::Settings settings = tunas::settings_for_launch(*parsed.value, folder, [](const std::string& problem) {
-        std::cerr << "tunas-headless: " << problem << "\n";
-    });
+    tunas::FolderAssets folder(
+        assets, [](const std::string& problem) { std::cerr << "tunas-headless: " << problem << "\n"; });
+    const tunas::Settings settings = tunas::settings_for_launch(
+        *parsed.value, folder,
+        [](const std::string& problem) { std::cerr << "tunas-headless: " << problem << "\n"; });
     if (soak) {
         if (soak->frames == 0 || !scripts.empty() || !sheet.empty()) return usage("--soak FRAMES runs alone");
         soak->assets = assets;

@@ -28,7 +28,7 @@ struct AppState : AppVars {
     uint32_t colour = 0;  // writing practice: colour number of new strokes
     int width = 6;
     int hal = 1;
-    std::string BANNER_ID;  // the banner ad unit id, kept by the banner entities (ads/)
+    std::string BANNER_ID;                  // the banner ad unit id, kept by the banner entities (ads/)
     int64_t interstitial_shown_frame = -1;  // when the app last asked for a full-screen advert; -1 never
 
     // The colouring book. Set by its start-up screens each time they open; see colouring/.

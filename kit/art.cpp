@@ -11,8 +11,22 @@ namespace tunas {
 
 namespace {
 
-enum class Icon { cross, play, house, arrow_right, arrow_left, power, pencil, note, brush, book, ear, back,
-                  replay, label };
+enum class Icon {
+    cross,
+    play,
+    house,
+    arrow_right,
+    arrow_left,
+    power,
+    pencil,
+    note,
+    brush,
+    book,
+    ear,
+    back,
+    replay,
+    label
+};
 
 struct Art {
     std::string_view name;
@@ -47,12 +61,15 @@ constexpr Art kArt[] = {
 std::optional<Art> category_art(std::string_view name) {
     for (const Category& c : categories())
         if (c.button == name)
-            return Art{c.button, 200, c.art.colour, c.art.label.empty() ? Icon::note : Icon::label, c.art.label,
-                       c.art.arabic ? kArabicFont : kLatinFont};
+            return Art{c.button,     200,
+                       c.art.colour, c.art.label.empty() ? Icon::note : Icon::label,
+                       c.art.label,  c.art.arabic ? kArabicFont : kLatinFont};
     return std::nullopt;
 }
 
-Rgba darker(Rgba c) { return {uint8_t(c.r * 0.72), uint8_t(c.g * 0.72), uint8_t(c.b * 0.72), 255}; }
+Rgba darker(Rgba c) {
+    return {uint8_t(c.r * 0.72), uint8_t(c.g * 0.72), uint8_t(c.b * 0.72), 255};
+}
 
 void draw_icon(Game& g, Canvas& c, const Art& a, double s) {
     const Vec2 m{s / 2, s / 2 - s * 0.03};
@@ -64,7 +81,8 @@ void draw_icon(Game& g, Canvas& c, const Art& a, double s) {
             c.draw_line({m.x + 2.2 * u, m.y - 2.2 * u}, {m.x - 2.2 * u, m.y + 2.2 * u}, w, kWhite);
             break;
         case Icon::play: {
-            const Vec2 tri[] = {{m.x - 1.8 * u, m.y - 2.6 * u}, {m.x + 2.6 * u, m.y}, {m.x - 1.8 * u, m.y + 2.6 * u}};
+            const Vec2 tri[] = {
+                {m.x - 1.8 * u, m.y - 2.6 * u}, {m.x + 2.6 * u, m.y}, {m.x - 1.8 * u, m.y + 2.6 * u}};
             c.fill_polygon(tri, kWhite);
             break;
         }
@@ -79,7 +97,8 @@ void draw_icon(Game& g, Canvas& c, const Art& a, double s) {
         case Icon::arrow_left:
         case Icon::back: {
             const double d = a.icon == Icon::arrow_right ? 1 : -1;
-            const Vec2 head[] = {{m.x + d * 2.8 * u, m.y}, {m.x + d * 0.2 * u, m.y - 2.6 * u},
+            const Vec2 head[] = {{m.x + d * 2.8 * u, m.y},
+                                 {m.x + d * 0.2 * u, m.y - 2.6 * u},
                                  {m.x + d * 0.2 * u, m.y + 2.6 * u}};
             c.fill_polygon(head, kWhite);
             c.fill_rect({d > 0 ? m.x - 2.6 * u : m.x - 0.4 * u, m.y - 0.9 * u, 3 * u, 1.8 * u}, kWhite);
@@ -109,10 +128,14 @@ void draw_icon(Game& g, Canvas& c, const Art& a, double s) {
             c.fill_disc({m.x - 2.8 * u, m.y - 1.6 * u}, 0.8 * u, {233, 30, 99, 255});
             break;
         case Icon::book: {
-            const Vec2 left[] = {{m.x - 3 * u, m.y - 2 * u}, {m.x - 0.2 * u, m.y - 1.4 * u},
-                                 {m.x - 0.2 * u, m.y + 2.6 * u}, {m.x - 3 * u, m.y + 2 * u}};
-            const Vec2 right[] = {{m.x + 3 * u, m.y - 2 * u}, {m.x + 0.2 * u, m.y - 1.4 * u},
-                                  {m.x + 0.2 * u, m.y + 2.6 * u}, {m.x + 3 * u, m.y + 2 * u}};
+            const Vec2 left[] = {{m.x - 3 * u, m.y - 2 * u},
+                                 {m.x - 0.2 * u, m.y - 1.4 * u},
+                                 {m.x - 0.2 * u, m.y + 2.6 * u},
+                                 {m.x - 3 * u, m.y + 2 * u}};
+            const Vec2 right[] = {{m.x + 3 * u, m.y - 2 * u},
+                                  {m.x + 0.2 * u, m.y - 1.4 * u},
+                                  {m.x + 0.2 * u, m.y + 2.6 * u},
+                                  {m.x + 3 * u, m.y + 2 * u}};
             c.fill_polygon(left, kWhite);
             c.fill_polygon(right, kWhite);
             break;
@@ -129,10 +152,13 @@ void draw_icon(Game& g, Canvas& c, const Art& a, double s) {
             // A ring, open at the top right, with an arrow head where it opens: round and back again.
             c.fill_disc(m, 2.8 * u, kWhite);
             c.fill_disc(m, 1.7 * u, a.colour);
-            const Vec2 gap[] = {m, {m.x + 0.2 * u, m.y - 3.2 * u}, {m.x + 3.2 * u, m.y - 3.2 * u},
+            const Vec2 gap[] = {m,
+                                {m.x + 0.2 * u, m.y - 3.2 * u},
+                                {m.x + 3.2 * u, m.y - 3.2 * u},
                                 {m.x + 3.2 * u, m.y - 0.6 * u}};
             c.fill_polygon(gap, a.colour);
-            const Vec2 head[] = {{m.x - 0.4 * u, m.y - 3.6 * u}, {m.x + 1.9 * u, m.y - 2.25 * u},
+            const Vec2 head[] = {{m.x - 0.4 * u, m.y - 3.6 * u},
+                                 {m.x + 1.9 * u, m.y - 2.25 * u},
                                  {m.x - 0.4 * u, m.y - 0.9 * u}};
             c.fill_polygon(head, kWhite);
             break;

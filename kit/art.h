@@ -12,7 +12,8 @@ namespace tunas {
 const Picture& ui_picture(Game& g, std::string_view name);
 
 // Fonts the app draws with.
-inline constexpr const char* kLatinFont = "TunasSans-Regular.ttf";  // the Latin letters of Andika (tools/lib/fonts.py)
+inline constexpr const char* kLatinFont =
+    "TunasSans-Regular.ttf";  // the Latin letters of Andika (tools/lib/fonts.py)
 inline constexpr const char* kArabicFont = "NotoNaskhArabic-Regular.ttf";
 
 }  // namespace tunas

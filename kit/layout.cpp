@@ -7,7 +7,9 @@ namespace tunas {
 
 namespace {
 // Whole screen units, so pictures at scale 1 land on whole pixels and draw crisp (and fast).
-Vec2 whole(double x, double y) { return {std::round(x), std::round(y)}; }
+Vec2 whole(double x, double y) {
+    return {std::round(x), std::round(y)};
+}
 }  // namespace
 
 std::vector<Placement> row(std::span<const std::string_view> kinds, double y, double x0, double x1) {
@@ -54,7 +56,9 @@ std::vector<Vec2> fill_cells(int n, Rect area, int* cols_out, double* cell_out) 
 }
 
 namespace {
-double inset(double size) { return kMargin + size / 2; }
+double inset(double size) {
+    return kMargin + size / 2;
+}
 }  // namespace
 
 Placement top_left(std::string_view kind, double size) {

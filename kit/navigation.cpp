@@ -15,12 +15,24 @@ void show_interstitial(Game& g) {
 void run_steps(Game& g, std::span<const NavStep> steps) {
     for (const NavStep& s : steps) {
         switch (s.op) {
-            case NavStep::remove_banner: g.ads().remove_banner(); break;
-            case NavStep::interstitial: show_interstitial(g); break;
-            case NavStep::stop_sounds: g.stop_all_sounds(); break;
-            case NavStep::go_to: g.go_to_screen(s.screen); break;
-            case NavStep::set_pilihform: state(g).pilihform = s.value; break;
-            case NavStep::end_app: g.end_app(); break;
+            case NavStep::remove_banner:
+                g.ads().remove_banner();
+                break;
+            case NavStep::interstitial:
+                show_interstitial(g);
+                break;
+            case NavStep::stop_sounds:
+                g.stop_all_sounds();
+                break;
+            case NavStep::go_to:
+                g.go_to_screen(s.screen);
+                break;
+            case NavStep::set_pilihform:
+                state(g).pilihform = s.value;
+                break;
+            case NavStep::end_app:
+                g.end_app();
+                break;
         }
     }
 }

@@ -47,7 +47,8 @@ bool make_folder(const std::string& folder) {
 
 }  // namespace
 
-FolderStorage::FolderStorage(std::string folder, Say say) : folder_(std::move(folder)), say_(std::move(say)) {}
+FolderStorage::FolderStorage(std::string folder, Say say)
+    : folder_(std::move(folder)), say_(std::move(say)) {}
 
 void FolderStorage::say(const std::string& line) {
     std::lock_guard lock(saying_);
@@ -61,8 +62,8 @@ bool FolderStorage::put(const std::string& name, std::span<const uint8_t> bytes)
     if (!is_storage_name(name)) return false;
     if (write_file(name, bytes)) return true;
     if (!refused_said_.exchange(true))
-        say("pictures cannot be kept: the data folder " + in_quotes(printable(folder_)) + " cannot be written (" +
-            std::strerror(errno) + ")");
+        say("pictures cannot be kept: the data folder " + in_quotes(printable(folder_)) +
+            " cannot be written (" + std::strerror(errno) + ")");
     return false;
 }
 
@@ -98,7 +99,7 @@ bool FolderStorage::write_file(const std::string& name, std::span<const uint8_t>
 
 std::optional<std::vector<uint8_t>> FolderStorage::get(const std::string& name, size_t max_bytes) {
     if (!is_storage_name(name)) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path(name).c_str(), &st) != 0) return std::nullopt;  // none kept yet
     // Only a plain file of its own: never a link (it may lead out of the folder), a folder or a FIFO.
     if (!S_ISREG(st.st_mode)) {
@@ -110,7 +111,7 @@ std::optional<std::vector<uint8_t>> FolderStorage::get(const std::string& name, 
         return std::nullopt;
     }
     Fd f{::open(path(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    struct stat opened{};
+    struct stat opened {};
     if (f.fd < 0 || ::fstat(f.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         set_aside(name, f.fd < 0 ? std::strerror(errno) : "not a plain file");
         return std::nullopt;
@@ -142,7 +143,9 @@ std::vector<std::string> FolderStorage::list() {
     return names;
 }
 
-void FolderStorage::set_aside(const std::string& name) { set_aside(name, "damaged"); }
+void FolderStorage::set_aside(const std::string& name) {
+    set_aside(name, "damaged");
+}
 
 // Renamed to NAME.bad (NAME.2.bad, ... when that is taken): never deleted, and never read again.
 void FolderStorage::set_aside(const std::string& name, const std::string& why) {
@@ -159,7 +162,8 @@ void FolderStorage::set_aside(const std::string& name, const std::string& why) {
 }
 
 std::string default_data_folder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/tunas";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/tunas";
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::string(home) + "/.local/share/tunas";
     return {};

@@ -114,7 +114,8 @@ std::string pictures_folder() {
         if (!out.empty() && out[0] == '/' && out.find('\n') == std::string::npos && !(home && out == home))
             return out;
     }
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/Pictures";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/Pictures";
     return {};
 }
 

@@ -8,7 +8,8 @@ extern const unsigned char kShippedSettingsText[];
 extern const std::size_t kShippedSettingsText_size;
 
 ConfigValues built_in_shipped_settings() {
-    const std::string_view text(reinterpret_cast<const char*>(kShippedSettingsText), kShippedSettingsText_size);
+    const std::string_view text(reinterpret_cast<const char*>(kShippedSettingsText),
+                                kShippedSettingsText_size);
     auto parsed = parse_config(text, "settings.conf (built in)");
     return parsed.value ? std::move(*parsed.value) : ConfigValues{};
 }

@@ -15,7 +15,8 @@ inline constexpr const char* kShippedSettingsFile = "settings.conf";
 // The shipped settings as the assets folder holds them. When the folder's copy cannot be read or is not
 // settings text, the copy built into the program stands in (so a damaged install never drops the adult
 // check) and `report` is told once.
-ConfigValues shipped_settings(AssetSource& assets, const std::function<void(const std::string&)>& report = {});
+ConfigValues shipped_settings(AssetSource& assets,
+                              const std::function<void(const std::string&)>& report = {});
 
 // `settings` with each shipped value whose key it does not set itself.
 Settings under_shipped(Settings settings, const ConfigValues& shipped);

@@ -39,7 +39,9 @@ inline Pixel scale255(Pixel p, uint32_t f) {
 }
 
 // Premultiplied source-over.
-inline Pixel over(Pixel dst, Pixel src) { return src + scale255(dst, 255 - (src >> 24)); }
+inline Pixel over(Pixel dst, Pixel src) {
+    return src + scale255(dst, 255 - (src >> 24));
+}
 
 inline void put(Pixel& d, Pixel s) {
     const uint32_t a = s >> 24;
@@ -70,7 +72,9 @@ bool finite(std::initializer_list<double> vs) {
     return std::all_of(vs.begin(), vs.end(), [](double v) { return std::isfinite(v); });
 }
 
-double clamp_opacity(double o) { return std::isnan(o) ? 0.0 : std::clamp(o, 0.0, 1.0); }
+double clamp_opacity(double o) {
+    return std::isnan(o) ? 0.0 : std::clamp(o, 0.0, 1.0);
+}
 
 // The premultiplied colour a shape paints with; 0 when nothing would show.
 Pixel source(Rgba c, double opacity) {
@@ -101,19 +105,28 @@ std::pair<int, int> rows_closed(double top, double bottom, const Target& t) {
 
 // Pixel-centre test helpers: the first pixel whose centre is >= a, and one past the last whose centre is
 // <= b (closed) or < b (open).
-inline double first_at_or_after(double a) { return std::ceil(a - 0.5); }
-inline double past_closed(double b) { return std::floor(b - 0.5) + 1; }
-inline double past_open(double b) { return std::ceil(b - 0.5); }
-
+inline double first_at_or_after(double a) {
+    return std::ceil(a - 0.5);
+}
+inline double past_closed(double b) {
+    return std::floor(b - 0.5) + 1;
+}
+inline double past_open(double b) {
+    return std::ceil(b - 0.5);
+}
 
 // Moves the ends of a run of pixel centres by one where rounding put them on the wrong side of an exact
 // inside test.
 template <class Inside>
 std::pair<double, double> refine(double x0, double x1, Inside inside) {
-    if (inside(x0 - 1)) x0 -= 1;
-    else if (x0 < x1 && !inside(x0)) x0 += 1;
-    if (inside(x1)) x1 += 1;
-    else if (x1 > x0 && !inside(x1 - 1)) x1 -= 1;
+    if (inside(x0 - 1))
+        x0 -= 1;
+    else if (x0 < x1 && !inside(x0))
+        x0 += 1;
+    if (inside(x1))
+        x1 += 1;
+    else if (x1 > x0 && !inside(x1 - 1))
+        x1 -= 1;
     return {x0, x1};
 }
 
@@ -154,7 +167,8 @@ struct Box {
 
 Box bounds(std::span<const Vec2> pts) {
     Box b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (Vec2 p : pts) b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    for (Vec2 p : pts)
+        b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
     return b;
 }
 
@@ -170,7 +184,8 @@ struct NoInterior {
 // inside the shape to be wholly covered, in the one colour `flat`: it is filled as a span, which is what
 // full coverage comes to there, and only the edges are worked out pixel by pixel.
 template <class Coverage, class Colour, class Interior = NoInterior>
-void paint_smooth(const Target& t, Box b, Coverage coverage, Colour colour, Interior interior = {}, Pixel flat = 0) {
+void paint_smooth(const Target& t, Box b, Coverage coverage, Colour colour, Interior interior = {},
+                  Pixel flat = 0) {
     const int x0 = clamp_int(std::floor(b.x0), t.x0, t.x1);
     const int x1 = clamp_int(std::ceil(b.x1) + 1, t.x0, t.x1);
     const int y0 = clamp_int(std::floor(b.y0), t.y0, t.y1);
@@ -183,7 +198,8 @@ void paint_smooth(const Target& t, Box b, Coverage coverage, Colour colour, Inte
             for (int x = from; x < to; ++x) {
                 const double cov = coverage(x + 0.5, y + 0.5);
                 if (cov <= 0) continue;
-                put(row[x], scale255(colour(x + 0.5, y + 0.5), uint32_t(std::lround(std::min(cov, 1.0) * 255))));
+                put(row[x],
+                    scale255(colour(x + 0.5, y + 0.5), uint32_t(std::lround(std::min(cov, 1.0) * 255))));
             }
         };
         edge(x0, a);
@@ -197,7 +213,9 @@ std::pair<double, double> within(double cx, double reach) {
     return {std::ceil(cx - reach - 0.5), std::floor(cx + reach - 0.5) + 1};
 }
 
-inline double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+inline double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 
 // Straight colours mixed linearly, t in 0..1.
 Rgba mix(Rgba a, Rgba b, double t) {
@@ -221,7 +239,8 @@ void crossings(std::span<const Vec2> pts, double y, std::vector<std::pair<double
 
 // Calls run(x_from, x_to) for each interval of x inside the polygon (nonzero winding) on line y.
 template <class Run>
-void polygon_runs(std::span<const Vec2> pts, double y, std::vector<std::pair<double, int>>& scratch, Run run) {
+void polygon_runs(std::span<const Vec2> pts, double y, std::vector<std::pair<double, int>>& scratch,
+                  Run run) {
     crossings(pts, y, scratch);
     int winding = 0;
     for (size_t i = 0; i + 1 < scratch.size(); ++i) {
@@ -275,12 +294,18 @@ inline Pixel narrow(uint64_t e) {
 inline uint64_t lerp_lanes(uint64_t a, uint32_t wa, uint64_t b, uint32_t wb) {
     return ((a * wa + b * wb + 0x0080008000800080ull) >> 8) & 0x00ff00ff00ff00ffull;
 }
-inline Pixel lerp(Pixel a, uint32_t wa, Pixel b, uint32_t wb) { return narrow(lerp_lanes(widen(a), wa, widen(b), wb)); }
+inline Pixel lerp(Pixel a, uint32_t wa, Pixel b, uint32_t wb) {
+    return narrow(lerp_lanes(widen(a), wa, widen(b), wb));
+}
 
 #ifdef TUNAS_SSE2
 using V = __m128i;
-inline V load(const Pixel* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
-inline void store(Pixel* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+inline V load(const Pixel* p) {
+    return _mm_loadu_si128(reinterpret_cast<const V*>(p));
+}
+inline void store(Pixel* p, V v) {
+    _mm_storeu_si128(reinterpret_cast<V*>(p), v);
+}
 
 struct Halves {
     V lo, hi;
@@ -488,7 +513,6 @@ void filter_row(Pixel* out, const Pixel* in, const Tap* cols, int n, SteadyRun r
     filter_taps(out + run.past, in, cols + run.past, n - run.past);
 }
 
-
 // The part of a surface being drawn, in its pixels.
 struct Region {
     const Surface* s;
@@ -530,7 +554,7 @@ struct Inverse {
 // Source rows filtered through the column taps, the last two kept: consecutive screen rows mostly
 // sample the same pair of source rows, and each is filtered once.
 class FilteredRows {
-public:
+  public:
     FilteredRows(const Region& src, const std::vector<Tap>& cols)
         : src_(src), cols_(cols.data()), n_(int(cols.size())), run_(steady_run(cols)), px_(2 * cols.size()) {}
 
@@ -544,7 +568,7 @@ public:
         return slot(k);
     }
 
-private:
+  private:
     Pixel* slot(int k) { return px_.data() + size_t(k) * size_t(n_); }
     Region src_;
     const Tap* cols_;
@@ -558,7 +582,8 @@ private:
 void draw_scaled(const Target& t, const Region& src, const Inverse& inv, const Band& bu, const Band& bv,
                  int y0, int y1, const Modulate& m) {
     const auto [u0, u1] = bu.solve(0);
-    const auto [a, b] = refine(first_at_or_after(u0), past_closed(u1), [&](double x) { return bu.holds(x + 0.5, 0); });
+    const auto [a, b] =
+        refine(first_at_or_after(u0), past_closed(u1), [&](double x) { return bu.holds(x + 0.5, 0); });
     const int x0 = clamp_int(a, t.x0, t.x1);
     const int x1 = clamp_int(b, t.x0, t.x1);
     if (x0 >= x1) return;
@@ -648,10 +673,12 @@ inline bool turned_sample4(const Region& src, const Inverse& inv, int x, double 
         const __m128d f01 = _mm_mul_pd(_mm_sub_pd(c01, _mm_cvtepi32_pd(i01)), k256);
         const __m128d f23 = _mm_mul_pd(_mm_sub_pd(c23, _mm_cvtepi32_pd(i23)), k256);
         const V k01 = _mm_cvttpd_epi32(f01), k23 = _mm_cvttpd_epi32(f23);
-        const V up01 = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(_mm_sub_pd(f01, _mm_cvtepi32_pd(k01)), half)),
-                                         _MM_SHUFFLE(3, 3, 2, 0));
-        const V up23 = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(_mm_sub_pd(f23, _mm_cvtepi32_pd(k23)), half)),
-                                         _MM_SHUFFLE(3, 3, 2, 0));
+        const V up01 =
+            _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(_mm_sub_pd(f01, _mm_cvtepi32_pd(k01)), half)),
+                              _MM_SHUFFLE(3, 3, 2, 0));
+        const V up23 =
+            _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(_mm_sub_pd(f23, _mm_cvtepi32_pd(k23)), half)),
+                              _MM_SHUFFLE(3, 3, 2, 0));
         whole = _mm_unpacklo_epi64(i01, i23);
         weight = _mm_sub_epi32(_mm_unpacklo_epi64(k01, k23), _mm_unpacklo_epi64(up01, up23));
     };
@@ -725,7 +752,9 @@ std::pair<double, double> cos_sin(double degrees) {
     return {std::cos(rad), std::sin(rad)};
 }
 
-bool near_whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+bool near_whole(double v) {
+    return std::abs(v - std::round(v)) < 1e-6;
+}
 
 // Draws a region of a surface so that region point `origin` lands on pos, scaled and rotated about it.
 void draw_region(const Target& t, const Region& src, Vec2 origin, Vec2 pos, const DrawOptions& o) {
@@ -751,8 +780,8 @@ void draw_region(const Target& t, const Region& src, Vec2 origin, Vec2 pos, cons
         // Whole-pixel placement at natural size: texels map straight onto pixels.
         const double l = sx > 0 ? left : left - src.w;
         const double tp = sy > 0 ? top : top - src.h;
-        blit(t, src, clamp_int(std::round(l), -(1 << 30), 1 << 30), clamp_int(std::round(tp), -(1 << 30), 1 << 30),
-             sx < 0, sy < 0, m);
+        blit(t, src, clamp_int(std::round(l), -(1 << 30), 1 << 30),
+             clamp_int(std::round(tp), -(1 << 30), 1 << 30), sx < 0, sy < 0, m);
         return;
     }
     // local = R(-rotation) (p - pos) / scale + origin, with R anticlockwise as seen on a y-down screen.
@@ -766,8 +795,8 @@ void draw_region(const Target& t, const Region& src, Vec2 origin, Vec2 pos, cons
         const double qy = (ly - origin.y) * sy;
         return Vec2{pos.x + c * qx + s * qy, pos.y - s * qx + c * qy};
     };
-    const std::array<Vec2, 4> corners{corner(-0.5, -0.5), corner(src.w + 0.5, -0.5), corner(-0.5, src.h + 0.5),
-                                      corner(src.w + 0.5, src.h + 0.5)};
+    const std::array<Vec2, 4> corners{corner(-0.5, -0.5), corner(src.w + 0.5, -0.5),
+                                      corner(-0.5, src.h + 0.5), corner(src.w + 0.5, src.h + 0.5)};
     const Box b = bounds(corners);
     const auto [y0, y1] = rows_closed(b.y0, b.y1, t);
     if (s == 0) {
@@ -804,7 +833,9 @@ Rgba Surface::colour_at(int x, int y) const {
     return unpremultiply(at(x, y));
 }
 
-void Surface::fill(Pixel p) { fill_pixels(px_.data(), px_.size(), p); }
+void Surface::fill(Pixel p) {
+    fill_pixels(px_.data(), px_.size(), p);
+}
 
 Picture Picture::single(Surface s, Vec2 origin) {
     Picture p;
@@ -867,7 +898,8 @@ void Canvas::draw_surface(const Surface& s, Vec2 top_left, double opacity) {
 
 void Canvas::draw_surface_part(const Surface& s, Rect part, Vec2 top_left) {
     if (listed(DrawList::SurfacePartCall{&s, part, top_left})) return;
-    if (s.empty() || &s == target_ || !finite({part.x, part.y, part.w, part.h, top_left.x, top_left.y})) return;
+    if (s.empty() || &s == target_ || !finite({part.x, part.y, part.w, part.h, top_left.x, top_left.y}))
+        return;
     const int x0 = clamp_int(std::round(part.x), 0, s.width());
     const int y0 = clamp_int(std::round(part.y), 0, s.height());
     const int x1 = clamp_int(std::round(part.x + part.w), 0, s.width());
@@ -920,15 +952,18 @@ void Canvas::fill_rect(Rect r, Rgba c, double opacity) {
     if (!src) return;
     const Target t = area(*target_, clip_);
     if (smooth_) {
-        auto overlap = [](double a0, double a1, double p) { return clamp01(std::min(a1, p + 0.5) - std::max(a0, p - 0.5)); };
+        auto overlap = [](double a0, double a1, double p) {
+            return clamp01(std::min(a1, p + 0.5) - std::max(a0, p - 0.5));
+        };
         // A pixel a whole pixel inside every edge is covered wholly.
         auto interior = [&](double py) {
             if (!(py - 1.5 >= r.y && py + 1.5 <= r.y + r.h)) return std::pair{0.0, 0.0};
             return std::pair{std::ceil(r.x) + 1, std::floor(r.x + r.w) - 1};
         };
-        paint_smooth(t, {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1},
-                     [&](double px, double py) { return overlap(r.x, r.x + r.w, px) * overlap(r.y, r.y + r.h, py); },
-                     [src](double, double) { return src; }, interior, src);
+        paint_smooth(
+            t, {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1},
+            [&](double px, double py) { return overlap(r.x, r.x + r.w, px) * overlap(r.y, r.y + r.h, py); },
+            [src](double, double) { return src; }, interior, src);
         return;
     }
     const int y0 = clamp_int(first_at_or_after(r.y), t.y0, t.y1);
@@ -950,22 +985,23 @@ void Canvas::fill_round_rect(Rect r, double radius, Rgba c, double opacity) {
     const double hx = r.w / 2 - rad;  // half extents of the inner rectangle whose corners are the centres
     const double hy = r.h / 2 - rad;
     if (smooth_) {
-        paint_smooth(t, {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1},
-                     [&](double px, double py) {
-                         const double qx = std::abs(px - cx) - hx;
-                         const double qy = std::abs(py - cy) - hy;
-                         const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) +
-                                          std::min(std::max(qx, qy), 0.0) - rad;
-                         return clamp01(0.5 - d);
-                     },
-                     [src](double, double) { return src; },
-                     [&](double py) {
-                         // Deep inside: at least 1.5 from the edge, where the distance above is -1.5 or less.
-                         const double e = rad - 1.5, ay = std::abs(py - cy) - hy;
-                         if (ay > e) return std::pair{0.0, 0.0};
-                         return within(cx, hx + (ay > 0 ? std::sqrt(e * e - ay * ay) : e));
-                     },
-                     src);
+        paint_smooth(
+            t, {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1},
+            [&](double px, double py) {
+                const double qx = std::abs(px - cx) - hx;
+                const double qy = std::abs(py - cy) - hy;
+                const double d =
+                    std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - rad;
+                return clamp01(0.5 - d);
+            },
+            [src](double, double) { return src; },
+            [&](double py) {
+                // Deep inside: at least 1.5 from the edge, where the distance above is -1.5 or less.
+                const double e = rad - 1.5, ay = std::abs(py - cy) - hy;
+                if (ay > e) return std::pair{0.0, 0.0};
+                return within(cx, hx + (ay > 0 ? std::sqrt(e * e - ay * ay) : e));
+            },
+            src);
         return;
     }
     const int y0 = clamp_int(first_at_or_after(r.y), t.y0, t.y1);
@@ -995,7 +1031,8 @@ void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer
     if (plain && !flat) return;
     auto colour = [&](double px, double py) {
         if (plain || radius == 0) return flat;
-        return source(mix(inner, outer, std::min(std::hypot(px - centre.x, py - centre.y) / radius, 1.0)), op);
+        return source(mix(inner, outer, std::min(std::hypot(px - centre.x, py - centre.y) / radius, 1.0)),
+                      op);
     };
     const Target t = area(*target_, clip_);
     const double r2 = radius * radius;
@@ -1007,11 +1044,12 @@ void Canvas::fill_disc_shaded(Vec2 centre, double radius, Rgba inner, Rgba outer
             if (!plain || small < 1 || e < 0 || std::abs(dy) > e) return std::pair{0.0, 0.0};
             return within(centre.x, std::sqrt(e * e - dy * dy));
         };
-        paint_smooth(t, {centre.x - radius - 1, centre.y - radius - 1, centre.x + radius + 1, centre.y + radius + 1},
-                     [&](double px, double py) {
-                         return std::min(small, radius + 0.5 - std::hypot(px - centre.x, py - centre.y));
-                     },
-                     colour, interior, flat);
+        paint_smooth(
+            t, {centre.x - radius - 1, centre.y - radius - 1, centre.x + radius + 1, centre.y + radius + 1},
+            [&](double px, double py) {
+                return std::min(small, radius + 0.5 - std::hypot(px - centre.x, py - centre.y));
+            },
+            colour, interior, flat);
         return;
     }
     const auto [y0, y1] = rows_closed(centre.y - radius, centre.y + radius, t);
@@ -1053,15 +1091,16 @@ void Canvas::draw_line(Vec2 a, Vec2 b, double width, Rgba c, double opacity) {
     const Target t = area(*target_, clip_);
     if (smooth_) {
         Box box = bounds(corners);
-        paint_smooth(t, {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1},
-                     [&](double px, double py) {
-                         const double u = ((px - a.x) * dx + (py - a.y) * dy) / len;
-                         const double v = std::abs((py - a.y) * dx - (px - a.x) * dy) / len;
-                         const double along = std::min(clamp01(std::min(u, len - u) + 0.5), len);
-                         const double across = std::min(clamp01(hw - v + 0.5), width);
-                         return along * across;
-                     },
-                     [src](double, double) { return src; });
+        paint_smooth(
+            t, {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1},
+            [&](double px, double py) {
+                const double u = ((px - a.x) * dx + (py - a.y) * dy) / len;
+                const double v = std::abs((py - a.y) * dx - (px - a.x) * dy) / len;
+                const double along = std::min(clamp01(std::min(u, len - u) + 0.5), len);
+                const double across = std::min(clamp01(hw - v + 0.5), width);
+                return along * across;
+            },
+            [src](double, double) { return src; });
         return;
     }
     // Along the segment: 0 <= (p - a).d <= len^2; across it: |(p - a) x d| <= hw * len.

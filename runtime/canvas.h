@@ -58,7 +58,7 @@ struct PixelRect {
 };
 
 class Surface {
-public:
+  public:
     Surface() = default;
     Surface(int width, int height, Pixel fill = 0);
     struct Unfilled {};
@@ -77,7 +77,7 @@ public:
     Rgba colour_at(int x, int y) const;
     void fill(Pixel p);
 
-private:
+  private:
     int w_ = 0;
     int h_ = 0;
     std::vector<Pixel, UnfilledAllocator<Pixel>> px_;
@@ -97,11 +97,11 @@ struct Picture {
 };
 
 struct DrawOptions {
-    double scale_x = 1;   // negative mirrors
+    double scale_x = 1;  // negative mirrors
     double scale_y = 1;
-    double rotation = 0;  // degrees, anticlockwise on screen
+    double rotation = 0;            // degrees, anticlockwise on screen
     Rgba tint{255, 255, 255, 255};  // multiplies the picture's colours
-    double opacity = 1;   // clamped to 0..1
+    double opacity = 1;             // clamped to 0..1
     bool operator==(const DrawOptions&) const = default;
 };
 
@@ -109,7 +109,7 @@ enum class HAlign { left, centre, right };
 enum class VAlign { top, middle, bottom };
 
 class Font {
-public:
+  public:
     // nullptr when the data is not a usable TrueType font.
     static std::shared_ptr<Font> load(std::vector<uint8_t> ttf);
     ~Font();
@@ -123,7 +123,7 @@ public:
     struct Impl;
     Impl& impl() const { return *impl_; }
 
-private:
+  private:
     explicit Font(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
@@ -145,7 +145,7 @@ struct DrawnText {
 };
 
 class Canvas {
-public:
+  public:
     explicit Canvas(Surface& target) : target_(&target) {}
     // Lists the calls in `record` instead of drawing them, as far as it can (see DrawList).
     Canvas(Surface& target, DrawList& record) : target_(&target), record_(&record) {}
@@ -191,7 +191,7 @@ public:
     // Keeps every text drawn from now on in `log` (nullptr: none), so tests can read what a frame says.
     void record_texts(std::vector<DrawnText>* log) { texts_ = log; }
 
-private:
+  private:
     template <class Call>
     bool listed(Call&& call);  // defined with DrawList
 

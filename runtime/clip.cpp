@@ -4,8 +4,8 @@
 #include "runtime/clip.h"
 
 #include <algorithm>
-#include <climits>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -166,7 +166,9 @@ class Resampler {
         if (count_ > 0) emit_up_to(count_, prev_, prev_, out);
     }
     // How many samples n source samples at `rate` come to: those whose source position lies before n.
-    static int64_t output_length(int64_t n, int64_t rate) { return n > 0 ? (n * kSampleRate + rate - 1) / rate : 0; }
+    static int64_t output_length(int64_t n, int64_t rate) {
+        return n > 0 ? (n * kSampleRate + rate - 1) / rate : 0;
+    }
 
   private:
     // Emits every output sample whose source position lies in [index, index + 1), between a and b.
@@ -311,7 +313,8 @@ std::optional<OggPage> ogg_page_at(std::span<const uint8_t> b, size_t at) {
 }
 
 // The packets from the second page on, up to `count` of them; nullopt when the pages are broken.
-std::optional<std::vector<std::vector<uint8_t>>> ogg_header_packets(std::span<const uint8_t> b, size_t count) {
+std::optional<std::vector<std::vector<uint8_t>>> ogg_header_packets(std::span<const uint8_t> b,
+                                                                    size_t count) {
     const auto first = ogg_page_at(b, 0);
     if (!first) return std::nullopt;
     std::vector<std::vector<uint8_t>> packets;
@@ -356,7 +359,7 @@ bool comment_header_fits(std::span<const uint8_t> p) {
 
 // Reads a packet's bits, lowest first, as the codec packs them.
 class BitReader {
-public:
+  public:
     explicit BitReader(std::span<const uint8_t> p) : p_(p) {}
     std::optional<uint32_t> read(int n) {
         if (size_t(n) > p_.size() * 8 - at_) return std::nullopt;
@@ -370,12 +373,14 @@ public:
         return true;
     }
 
-private:
+  private:
     std::span<const uint8_t> p_;
     size_t at_ = 0;
 };
 
-int bit_length(uint32_t v) { return v ? 32 - std::countl_zero(v) : 0; }
+int bit_length(uint32_t v) {
+    return v ? 32 - std::countl_zero(v) : 0;
+}
 
 // The decoder's own count of a lookup-1 codebook's values, in its own floating-point steps, each checked
 // to fit a whole number before it is converted; nullopt when one would not.
@@ -428,7 +433,8 @@ bool setup_header_fits(std::span<const uint8_t> p) {
         const auto type = bits.read(4);
         if (!type || *type > 2) return false;
         if (*type == 0) continue;
-        const auto minimum = bits.read(32), delta = bits.read(32), value_bits = bits.read(4), sequence = bits.read(1);
+        const auto minimum = bits.read(32), delta = bits.read(32), value_bits = bits.read(4),
+                   sequence = bits.read(1);
         if (!minimum || !delta || !value_bits || !sequence) return false;
         uint64_t values = uint64_t(*entries) * *dim;
         if (*type == 1) {
@@ -460,7 +466,9 @@ Decoder open_ogg(std::span<const uint8_t> b) {
 class OggReader {
   public:
     explicit OggReader(stb_vorbis* v)
-        : v_(v), info_(stb_vorbis_get_info(v)), resampler_(int(info_.sample_rate)),
+        : v_(v),
+          info_(stb_vorbis_get_info(v)),
+          resampler_(int(info_.sample_rate)),
           max_frames_(int64_t(info_.sample_rate) * kMaxSeconds) {}
     // Reads decoder frames on to the end of `samples` until `enough()` or the recording ends; true when it
     // has ended.

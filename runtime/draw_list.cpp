@@ -197,8 +197,10 @@ void DrawList::draw(Surface& target) {
     // skipped in a whole frame too: the time-out message's box over a reward screen, say.
     bool known = true;
     for (size_t i = 0; i < calls_.size() && known; ++i) {
-        if (auto r = reach_of(calls_[i], target)) reach_[i] = *r;
-        else known = false;
+        if (auto r = reach_of(calls_[i], target))
+            reach_[i] = *r;
+        else
+            known = false;
     }
     if (known) {
         bool covers = false;
@@ -282,7 +284,8 @@ PixelRect largest_opaque_rect(const Surface& s) {
                 const int tall = height[size_t(rising.back())];
                 rising.pop_back();
                 const int left = rising.empty() ? 0 : rising.back() + 1;
-                if (int64_t(tall) * (x - left) > int64_t(best.w) * best.h) best = {left, y - tall + 1, x - left, tall};
+                if (int64_t(tall) * (x - left) > int64_t(best.w) * best.h)
+                    best = {left, y - tall + 1, x - left, tall};
             }
             rising.push_back(x);
         }
@@ -296,7 +299,8 @@ PixelRect DrawList::covered_by(size_t i, const Surface& target) const {
     const auto* c = std::get_if<PictureCall>(&calls_[i]);
     if (!c || !opaque_ || c->part || c->frame < 0 || c->frame >= c->picture->frame_count()) return {};
     const DrawOptions& o = c->options;
-    if (o.rotation != 0 || o.scale_x != 1 || o.scale_y != 1 || o.opacity < 1 || !(o.tint == Rgba{255, 255, 255, 255}))
+    if (o.rotation != 0 || o.scale_x != 1 || o.scale_y != 1 || o.opacity < 1 ||
+        !(o.tint == Rgba{255, 255, 255, 255}))
         return {};
     // Only a picture of some size can hide enough to be worth finding its opaque core.
     const Surface& s = c->picture->frames[size_t(c->frame)];
@@ -343,7 +347,8 @@ void DrawList::draw_area(Canvas& canvas, const PixelRect& area, size_t below, co
         if (overlap(reach_[i], area)) draw_call(canvas, calls_[i], nullptr);
 }
 
-std::vector<PixelRect> DrawList::draw_changes(Surface& target, const DrawList& before, const Painted& painted) {
+std::vector<PixelRect> DrawList::draw_changes(Surface& target, const DrawList& before,
+                                              const Painted& painted) {
     if (ended_ || before.ended_ || before.reach_.size() != before.calls_.size() ||
         !know_reach(before, target)) {
         draw(target);

@@ -23,7 +23,9 @@ void Entity::set_timer(int n, int frames) {
     due_ &= uint16_t(~(1u << n));  // set again before its handler ran: it counts anew
 }
 
-int Entity::timer(int n) const { return n < 0 || n >= kTimerCount ? 0 : timers_[size_t(n)]; }
+int Entity::timer(int n) const {
+    return n < 0 || n >= kTimerCount ? 0 : timers_[size_t(n)];
+}
 
 void Entity::move_towards(Vec2 target, double speed) {
     if (!(speed > 0) || !std::isfinite(speed)) return;
@@ -60,13 +62,17 @@ void Entity::draw_picture(Canvas& canvas) const {
     canvas.draw_picture(*picture, f, pos, {scale_x, scale_y, rotation, {255, 255, 255, 255}, opacity});
 }
 
-void Entity::on_draw(Game&, Canvas& canvas) { draw_picture(canvas); }
+void Entity::on_draw(Game&, Canvas& canvas) {
+    draw_picture(canvas);
+}
 
 void KindRegistry::add(std::string name, Factory make, bool takes_presses) {
     factories_[std::move(name)] = Kind{std::move(make), takes_presses};
 }
 
-bool KindRegistry::has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+bool KindRegistry::has(std::string_view name) const {
+    return factories_.find(name) != factories_.end();
+}
 
 std::unique_ptr<Entity> KindRegistry::make(std::string_view name) const {
     auto it = factories_.find(name);

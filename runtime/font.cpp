@@ -26,14 +26,16 @@ namespace tunas {
 
 namespace {
 
-constexpr double kMaxSize = 1024;        // larger text is drawn at this size
+constexpr double kMaxSize = 1024;          // larger text is drawn at this size
 constexpr size_t kMaxCachedGlyphs = 4096;  // the cache starts afresh beyond this
-constexpr int kSteps = 4;                // quarter pixels
+constexpr int kSteps = 4;                  // quarter pixels
 
 uint32_t read_u32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
-uint32_t read_u16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) << 8 | b[at + 1]; }
+uint32_t read_u16(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) << 8 | b[at + 1];
+}
 
 // The font reader trusts the table directory, so check that every table it names lies inside the data.
 bool tables_inside(const std::vector<uint8_t>& b, size_t font) {

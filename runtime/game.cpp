@@ -7,10 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "runtime/runtime.h"
-
 #include "runtime/number_text.h"
 #include "runtime/recorded_services.h"
+#include "runtime/runtime.h"
 
 namespace tunas {
 
@@ -122,7 +121,9 @@ void Game::hide() {
     finish_keeping();
 }
 
-void Game::add_screen(ScreenDef s) { screens_.push_back(std::move(s)); }
+void Game::add_screen(ScreenDef s) {
+    screens_.push_back(std::move(s));
+}
 
 const ScreenDef* Game::find_screen(std::string_view name) const {
     for (const auto& s : screens_)
@@ -180,8 +181,8 @@ void Game::step(const InputSnapshot& in) {
     input_.wheel = in.wheel;
     input_.keys_pressed = in.keys_pressed;
     input_.key_released = in.key_released;
-    input_.back_pressed = std::find(in.keys_pressed.begin(), in.keys_pressed.end(), key::back) !=
-                          in.keys_pressed.end();
+    input_.back_pressed =
+        std::find(in.keys_pressed.begin(), in.keys_pressed.end(), key::back) != in.keys_pressed.end();
 
     run_frame();
     // Voices advance with every frame, however the frame ended.
@@ -381,7 +382,9 @@ Entity* Game::create(std::string_view kind, Vec2 pos) {
     return raw->alive_ ? raw : nullptr;
 }
 
-void Game::destroy(Entity& e) { e.alive_ = false; }
+void Game::destroy(Entity& e) {
+    e.alive_ = false;
+}
 
 void Game::destroy_all(std::string_view kind) {
     for (auto& e : entities_)
@@ -468,8 +471,12 @@ void Game::set_sound_missing(std::string_view s) {
     missing_sounds_.emplace(s);
 }
 
-bool Game::sound_playing(std::string_view s) const { return mixer_.playing(s); }
-void Game::stop_sound(std::string_view s) { mixer_.stop(s); }
+bool Game::sound_playing(std::string_view s) const {
+    return mixer_.playing(s);
+}
+void Game::stop_sound(std::string_view s) {
+    mixer_.stop(s);
+}
 
 std::optional<Game::SoundProgress> Game::sound_progress(std::string_view s) const {
     for (const VoiceInfo& v : mixer_.voices())
@@ -594,7 +601,8 @@ const Picture& Game::message_picture() {
         constexpr Rect kPicture{560, 205, 160, 90};
         const double k = std::min(kPicture.w / m.picture->width(), kPicture.h / m.picture->height());
         const Vec2 at = local({640 - m.picture->width() * k / 2, kPicture.y});
-        c.fill_rect({at.x - 3, at.y - 3, m.picture->width() * k + 6, m.picture->height() * k + 6}, {60, 52, 110, 255});
+        c.fill_rect({at.x - 3, at.y - 3, m.picture->width() * k + 6, m.picture->height() * k + 6},
+                    {60, 52, 110, 255});
         DrawOptions o;
         o.scale_x = o.scale_y = k;
         c.draw_picture(Picture::single(*m.picture), 0, at, o);
@@ -726,7 +734,9 @@ bool await_again(std::set<std::string, std::less<>>& awaited, std::string_view n
     return false;
 }
 
-std::string picture_file(std::string_view name) { return "pictures/" + std::string(name) + ".png"; }
+std::string picture_file(std::string_view name) {
+    return "pictures/" + std::string(name) + ".png";
+}
 
 }  // namespace
 
@@ -781,7 +791,9 @@ const Picture& Game::picture(std::string_view name) {
     return it->second;
 }
 
-bool Game::has_picture(std::string_view name) { return !picture(name).frames.empty(); }
+bool Game::has_picture(std::string_view name) {
+    return !picture(name).frames.empty();
+}
 
 // A new picture cannot be in the frame shown, so only a picture drawn over, or one dropped (whose place
 // a later one may take), makes the next frame draw whole.

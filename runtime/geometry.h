@@ -15,7 +15,9 @@ struct Vec2 {
     friend bool operator==(Vec2 a, Vec2 b) = default;
 };
 
-inline double distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double distance(Vec2 a, Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 struct Rect {
     double x = 0;
@@ -43,6 +45,8 @@ constexpr uint32_t colour_number(uint8_t r, uint8_t g, uint8_t b) {
 constexpr Rgba from_colour_number(uint32_t c) {
     return {uint8_t(c & 0xff), uint8_t(c >> 8 & 0xff), uint8_t(c >> 16 & 0xff), 255};
 }
-constexpr uint32_t colour_number(Rgba c) { return colour_number(c.r, c.g, c.b); }
+constexpr uint32_t colour_number(Rgba c) {
+    return colour_number(c.r, c.g, c.b);
+}
 
 }  // namespace tunas

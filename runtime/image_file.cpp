@@ -46,7 +46,8 @@ constexpr int kMaxImageSide = 8192;
 // PNGs are written with one filter for every row (each pixel less the one above) at a middling effort:
 // half the time of trying every filter on every row, for files as small on the app's flat-coloured
 // pages. Set once before anything is written, so the threads that write never race on it.
-[[maybe_unused]] const bool kPngSettings = (stbi_write_png_compression_level = 5, stbi_write_force_png_filter = 2, true);
+[[maybe_unused]] const bool kPngSettings =
+    (stbi_write_png_compression_level = 5, stbi_write_force_png_filter = 2, true);
 
 void append_bytes(void* ctx, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(ctx);
@@ -58,7 +59,9 @@ Rgba unpacked(Pixel p) {
     return {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)};
 }
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // stb_image copies a first image-data chunk that is empty into a buffer it has not made yet, which is
 // undefined behaviour; no encoder writes one, so the reference refuses such a file.

@@ -4,7 +4,9 @@
 
 namespace tunas {
 
-void InputCollector::pointer_move(Vec2 p) { pointer_ = p; }
+void InputCollector::pointer_move(Vec2 p) {
+    pointer_ = p;
+}
 
 void InputCollector::pointer_down(Vec2 p) {
     pointer_ = p;
@@ -18,12 +20,18 @@ void InputCollector::pointer_up(Vec2 p) {
     down_ = false;
 }
 
-void InputCollector::middle_press() { middle_ = true; }
-void InputCollector::wheel(int steps) { wheel_ += steps; }
+void InputCollector::middle_press() {
+    middle_ = true;
+}
+void InputCollector::wheel(int steps) {
+    wheel_ += steps;
+}
 void InputCollector::key_down(int code, bool repeat) {
     if (!repeat) keys_.push_back(code);
 }
-void InputCollector::key_up() { key_released_ = true; }
+void InputCollector::key_up() {
+    key_released_ = true;
+}
 
 InputSnapshot InputCollector::take() {
     InputSnapshot s;

@@ -20,10 +20,10 @@ constexpr int down = 40;
 }  // namespace key
 
 struct InputSnapshot {
-    Vec2 pointer;              // screen units
-    bool pointer_down = false; // primary button or touch held in this frame
+    Vec2 pointer;               // screen units
+    bool pointer_down = false;  // primary button or touch held in this frame
     bool middle_pressed = false;
-    int wheel = 0;             // > 0 up, < 0 down
+    int wheel = 0;  // > 0 up, < 0 down
     std::vector<int> keys_pressed;
     bool key_released = false;
 };
@@ -31,7 +31,7 @@ struct InputSnapshot {
 // Turns a stream of events into one snapshot per frame, so that a press and release between two frames
 // still gives a press in one frame and a release in the next.
 class InputCollector {
-public:
+  public:
     void pointer_move(Vec2 p);
     void pointer_down(Vec2 p);
     void pointer_up(Vec2 p);
@@ -42,10 +42,10 @@ public:
     void key_up();
     InputSnapshot take();
 
-private:
+  private:
     Vec2 pointer_;
-    bool down_ = false;          // as the platform has it now
-    bool reported_down_ = false; // as the last snapshot had it
+    bool down_ = false;           // as the platform has it now
+    bool reported_down_ = false;  // as the last snapshot had it
     bool release_pending_ = false;
     bool press_pending_ = false;
     bool middle_ = false;

@@ -51,7 +51,6 @@ using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 }  // namespace
 
-
 // ---- Mixer ----
 
 struct Mixer::Impl {
@@ -67,7 +66,7 @@ struct Mixer::Impl {
     };
 
     NameMap<std::shared_ptr<Clip>> clips;
-    NameMap<int64_t> lengths;  // set_length overrides
+    NameMap<int64_t> lengths;   // set_length overrides
     std::vector<Voice> voices;  // in start order, oldest first
     int limit = kDefaultVoiceLimit;
     std::atomic<bool> output{false};
@@ -143,7 +142,9 @@ void Mixer::add_clip(std::string name, Clip clip) {
     impl_->clips.insert_or_assign(std::move(name), std::make_shared<Clip>(std::move(clip)));
 }
 
-bool Mixer::has_clip(std::string_view name) const { return impl_->clips.contains(name); }
+bool Mixer::has_clip(std::string_view name) const {
+    return impl_->clips.contains(name);
+}
 
 void Mixer::set_length(std::string_view name, int64_t samples) {
     const int64_t length = std::max<int64_t>(samples, 0);
@@ -174,7 +175,9 @@ void Mixer::stop(std::string_view name) {
     std::erase_if(impl_->voices, [&](const Impl::Voice& v) { return v.sound == name; });
 }
 
-void Mixer::stop_all() { impl_->voices.clear(); }
+void Mixer::stop_all() {
+    impl_->voices.clear();
+}
 
 void Mixer::pause(std::string_view name) {
     for (auto& v : impl_->voices)
@@ -222,6 +225,8 @@ size_t Mixer::pull(float* out, size_t frames) {
     return n;
 }
 
-void Mixer::set_output_enabled(bool on) { impl_->output.store(on, std::memory_order_relaxed); }
+void Mixer::set_output_enabled(bool on) {
+    impl_->output.store(on, std::memory_order_relaxed);
+}
 
 }  // namespace tunas

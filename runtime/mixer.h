@@ -27,7 +27,7 @@ struct VoiceInfo {
 };
 
 class Mixer {
-public:
+  public:
     static constexpr int kDefaultVoiceLimit = 16;
 
     Mixer();
@@ -66,7 +66,7 @@ public:
     void set_output_enabled(bool on);
     float volume = 1.0f;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -8,7 +8,9 @@ namespace tunas {
 
 namespace {
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The length of the run of digits at the start of s.
 size_t digits(std::string_view s) {
@@ -73,8 +75,10 @@ double decimal_value(std::string_view s) {
         }
     }
     double v = double(mantissa);
-    for (; scale > 0; scale -= std::min(scale, kLargestPower)) v *= kPowersOfTen[std::min(scale, kLargestPower)];
-    for (; scale < 0; scale += std::min(-scale, kLargestPower)) v /= kPowersOfTen[std::min(-scale, kLargestPower)];
+    for (; scale > 0; scale -= std::min(scale, kLargestPower))
+        v *= kPowersOfTen[std::min(scale, kLargestPower)];
+    for (; scale < 0; scale += std::min(-scale, kLargestPower))
+        v /= kPowersOfTen[std::min(-scale, kLargestPower)];
     return negative ? -v : v;
 }
 

@@ -9,7 +9,9 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::reseed(uint64_t seed) {
@@ -29,7 +31,9 @@ uint64_t Random::next() {
     return result;
 }
 
-double Random::real(double bound) { return double(next() >> 11) * 0x1.0p-53 * bound; }
+double Random::real(double bound) {
+    return double(next() >> 11) * 0x1.0p-53 * bound;
+}
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;

@@ -7,7 +7,7 @@
 namespace tunas {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0x7475'6e61'7321ULL) { reseed(seed); }
     void reseed(uint64_t seed);
     uint64_t next();
@@ -16,7 +16,7 @@ public:
     // A whole number in [lo, hi], both included; lo when hi < lo.
     int range(int lo, int hi);
 
-private:
+  private:
     uint64_t s_[4];
 };
 

@@ -65,7 +65,7 @@ constexpr int kTimerCount = 12;
 // drawing) and go with the entity that keeps them, while counting and reading still see them as
 // entities of their kind, older than any of that kind on the screen.
 class PackedEntities {
-public:
+  public:
     virtual ~PackedEntities() = default;
     virtual std::string_view kind() const = 0;
     virtual size_t size() const = 0;
@@ -81,15 +81,15 @@ struct EntityField {
 using EntityFields = std::vector<EntityField>;
 
 class Entity {
-public:
+  public:
     virtual ~Entity() = default;
 
     virtual void on_create(Game&) {}
     virtual void on_timer(Game&, int /*timer*/) {}
-    virtual void on_tap(Game&) {}             // pressed on its picture in this frame
-    virtual void on_hold(Game&) {}            // held on its picture
-    virtual void on_release_over(Game&) {}    // released over its picture
-    virtual void on_enter(Game&) {}           // the pointer came onto its picture
+    virtual void on_tap(Game&) {}           // pressed on its picture in this frame
+    virtual void on_hold(Game&) {}          // held on its picture
+    virtual void on_release_over(Game&) {}  // released over its picture
+    virtual void on_enter(Game&) {}         // the pointer came onto its picture
     virtual void on_press_anywhere(Game&) {}
     virtual void on_hold_anywhere(Game&) {}
     virtual void on_release_anywhere(Game&) {}
@@ -144,7 +144,7 @@ public:
     const Picture* picture = nullptr;
     int frame = 0;
 
-private:
+  private:
     friend class Game;
     std::string kind_;
     uint64_t id_ = 0;
@@ -171,7 +171,7 @@ constexpr bool takes_presses_on_picture() {
 }
 
 class KindRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Entity>()>;
     // A factory of unknown kind is taken to take no presses.
     void add(std::string name, Factory make, bool takes_presses = false);
@@ -192,7 +192,7 @@ public:
     // Whether entities of the kind react to presses on their pictures; false for unknown kinds.
     bool takes_presses(std::string_view name) const;
 
-private:
+  private:
     struct Kind {
         Factory make;
         bool takes_presses = false;
@@ -216,7 +216,7 @@ struct ScreenDef {
 
 // The app's app-wide variables, one struct owned by the app; named access is for scripts and tests.
 class AppVars {
-public:
+  public:
     virtual ~AppVars() = default;
     virtual std::optional<double> get(std::string_view name) const = 0;
     virtual bool set(std::string_view name, double value) = 0;
@@ -228,7 +228,7 @@ public:
 
 // Where pictures, sounds and fonts come from; paths are relative, like "pictures/ui/close.png".
 class AssetSource {
-public:
+  public:
     virtual ~AssetSource() = default;
     virtual std::optional<std::vector<uint8_t>> read(const std::string& path) = 0;
     // Whether files may still be on their way (the browser fetches most of them after the first frame).
@@ -243,7 +243,7 @@ public:
 };
 
 class NoAssets : public AssetSource {
-public:
+  public:
     std::optional<std::vector<uint8_t>> read(const std::string&) override { return std::nullopt; }
 };
 
@@ -272,7 +272,7 @@ struct FrameInput {
 };
 
 class Game {
-public:
+  public:
     explicit Game(Platform platform);
     ~Game();
     Game(const Game&) = delete;
@@ -340,8 +340,8 @@ public:
     Entity* modal_entity() const;
 
     // ---- Sound
-    void play_sound(std::string_view s);                // priority 10
-    void play_sound_loop(std::string_view s, int loop); // priority 1
+    void play_sound(std::string_view s);                 // priority 10
+    void play_sound_loop(std::string_view s, int loop);  // priority 1
     // Starts a voice at any priority; false when it did not start (missing, or every voice busy).
     bool play_voice(std::string_view s, int priority, bool loop);
     bool sound_playing(std::string_view s) const;
@@ -465,7 +465,7 @@ public:
     void painted(const Surface& s, PixelRect where);
     void lose_surfaces();
 
-private:
+  private:
     void run_frame();
     void deliver_pointer();
     void compact();
@@ -501,7 +501,7 @@ private:
     static constexpr size_t kNoScreen = size_t(-1);
     size_t current_ = kNoScreen;  // an index, so screens can be added at any time
     std::unique_ptr<AppVars> vars_;
-    std::unique_ptr<KeepWorker> keeper_;          // writes what is kept, once there is something
+    std::unique_ptr<KeepWorker> keeper_;                // writes what is kept, once there is something
     std::vector<std::function<void()>> keeps_waiting_;  // with no helper thread, for the step's end
     std::set<const void*> held_;  // declared before the entities, which may let go as they go
     DrawList::Painted painted_;   // since the frame shown
@@ -538,7 +538,7 @@ private:
     };
     std::vector<Message> messages_;
     uint64_t messages_shown_ = 0;
-    Picture message_picture_;  // the first message's box, drawn once
+    Picture message_picture_;          // the first message's box, drawn once
     uint64_t message_picture_id_ = 0;  // the message the box was drawn for
     // The frame, made on a helper thread while the first screen's entities are made (it is fresh
     // memory, some four megabytes that the system hands over page by page), and taken when first used.
@@ -548,7 +548,8 @@ private:
     std::vector<DrawnText> texts_;
     DrawList shown_{[this](const void* p) { return lasts(p); },  // the calls that drew the frame as it stands
                     [this](const Surface& s) { return opaque_core(s); }};
-    DrawList next_{[this](const void* p) { return lasts(p); }, [this](const Surface& s) { return opaque_core(s); }};
+    DrawList next_{[this](const void* p) { return lasts(p); },
+                   [this](const Surface& s) { return opaque_core(s); }};
     std::vector<PixelRect> changes_;
     bool redraw_all_ = true;                   // a source's content changed, or nothing is drawn yet
     std::unordered_set<const void*> lasting_;  // the pictures, surfaces and fonts the game holds

@@ -62,7 +62,8 @@ bool is_storage_name(std::string_view name) {
     if (name.empty() || name.size() > 64 || ends(".bad") || ends(".tmp")) return false;
     auto plain = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
     if (!plain(name[0])) return false;
-    return std::all_of(name.begin(), name.end(), [&](char c) { return plain(c) || c == '-' || c == '_' || c == '.'; });
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return plain(c) || c == '-' || c == '_' || c == '.'; });
 }
 
 }  // namespace tunas

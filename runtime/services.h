@@ -2,8 +2,8 @@
 // The device services the app uses, as interfaces each backend implements: the advertising SDK, sharing
 // and web addresses, the message box, launch parameters and configuration, and the display.
 
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,7 +22,7 @@ struct AdNotice {
 };
 
 class AdsSdk {
-public:
+  public:
     virtual ~AdsSdk() = default;
     virtual void init(const std::string& unit_id, const std::optional<std::string>& app_id) = 0;
     virtual void load_interstitial() = 0;
@@ -40,7 +40,7 @@ public:
 
 // Where no advertising exists: nothing is ever "Ready" and every call does nothing.
 class NullAds : public AdsSdk {
-public:
+  public:
     void init(const std::string&, const std::optional<std::string>&) override {}
     void load_interstitial() override {}
     std::string interstitial_status() override { return "Not ready"; }
@@ -62,7 +62,7 @@ bool is_web_address(std::string_view address);
 
 // Everything else the device offers the app.
 class Device {
-public:
+  public:
     virtual ~Device() = default;
     virtual void share_text(const std::string& text) = 0;
     virtual void open_url(const std::string& address) = 0;
@@ -92,7 +92,7 @@ public:
 
 // A device that does nothing, with a display the size of the screen.
 class NullDevice : public Device {
-public:
+  public:
     void share_text(const std::string&) override {}
     void open_url(const std::string&) override {}
     OsType os() const override { return OsType::desktop; }
@@ -107,7 +107,7 @@ public:
 // never a mixture. Names are short, lower-case and flat (is_storage_name). put may run on a helper
 // thread while the game thread gets other names; an implementation allows that.
 class Storage {
-public:
+  public:
     virtual ~Storage() = default;
     // False when it could not be kept; the storage says so once, in one line, the first time.
     virtual bool put(const std::string& name, std::span<const uint8_t> bytes) = 0;
@@ -122,7 +122,7 @@ public:
 
 // Where nothing is kept (the headless runner unless given a folder): every put is refused, silently.
 class NullStorage : public Storage {
-public:
+  public:
     bool put(const std::string&, std::span<const uint8_t>) override { return false; }
     std::optional<std::vector<uint8_t>> get(const std::string&, size_t) override { return std::nullopt; }
     std::vector<std::string> list() override { return {}; }
@@ -142,8 +142,8 @@ struct Settings {
 
 // One device call the app made, as the headless runner and the tests see it.
 struct DeviceCall {
-    std::string name;      // "ads_show_interstitial", "open_url", "message", "end_app", ...
-    std::string argument;  // the first argument as text, or empty
+    std::string name;                    // "ads_show_interstitial", "open_url", "message", "end_app", ...
+    std::string argument;                // the first argument as text, or empty
     std::vector<std::string> arguments;  // every argument as text, in order
 };
 

@@ -5,9 +5,13 @@
 
 namespace tunas {
 
-void NavButtonEntity::on_create(Game& g) { picture = &ui_picture(g, row_.picture); }
+void NavButtonEntity::on_create(Game& g) {
+    picture = &ui_picture(g, row_.picture);
+}
 
-void NavButtonEntity::on_tap(Game& g) { run_steps(g, row_.on_tap); }
+void NavButtonEntity::on_tap(Game& g) {
+    run_steps(g, row_.on_tap);
+}
 
 void NavButtonEntity::on_frame(Game& g) {
     if (!row_.on_back.empty() && g.back_pressed()) run_steps(g, row_.on_back);

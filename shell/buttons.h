@@ -9,13 +9,13 @@ namespace tunas {
 
 // A button of the shell: its tap steps, and its back-key steps in every frame the back key goes down.
 class NavButtonEntity : public Entity {
-public:
+  public:
     explicit NavButtonEntity(const NavButton& row) : row_(row) {}
     void on_create(Game& g) override;
     void on_tap(Game& g) override;
     void on_frame(Game& g) override;
 
-private:
+  private:
     const NavButton& row_;
 };
 

@@ -18,7 +18,7 @@ void open_song(Game& g, const Song& s) {
 }
 
 class SongButton : public Entity {
-public:
+  public:
     explicit SongButton(const Song& s, int number) : song_(s), number_(number) {}
     void on_create(Game& g) override {
         char name[16];
@@ -32,7 +32,7 @@ public:
         if (song_.opens_while_held) open_song(g, song_);
     }
 
-private:
+  private:
     const Song& song_;
     int number_;
 };
@@ -46,7 +46,7 @@ void replay(Game& g, const Song& s) {
 // Starts its song once, at the low priority, as the screen opens. A tap on the picture pauses the
 // song and the next one lets it go on; once it has ended, a tap plays it again.
 class SongEntity : public Entity {
-public:
+  public:
     explicit SongEntity(const Song& s) : song_(s) {}
     void on_create(Game& g) override {
         g.play_sound_loop(song_.sound, 0);
@@ -62,7 +62,7 @@ public:
             g.pause_sound(song_.sound);
     }
 
-private:
+  private:
     const Song& song_;
 };
 
@@ -74,7 +74,7 @@ const Song* song_of(const Game& g) {
 }
 
 class ReplaySong : public Entity {
-public:
+  public:
     void on_create(Game& g) override { picture = &ui_picture(g, "replay"); }
     void on_tap(Game& g) override {
         if (const Song* s = song_of(g)) replay(g, *s);
@@ -87,7 +87,8 @@ constexpr Rgba kWordsToCome{74, 20, 140, 255};
 constexpr Rgba kWordsSung{233, 30, 99, 255};
 constexpr Rgba kWordsNow{255, 255, 255, 255};
 constexpr Rgba kPlate{255, 255, 255, 255};
-constexpr double kWordsSize = 56;  // read from a sofa: a thirteenth of the screen's height (83 px on a 1080p TV)
+constexpr double kWordsSize =
+    56;  // read from a sofa: a thirteenth of the screen's height (83 px on a 1080p TV)
 constexpr double kWordsY = 614;
 constexpr Rect kBar{200, 682, 880, 18};
 constexpr Vec2 kPictureCentre{640, 360};
@@ -97,7 +98,7 @@ constexpr Vec2 kPictureCentre{640, 360};
 // song is paused, a play sign over the picture, where a tap lets it go on. It follows the song's voice
 // in the mixer, frame by frame, so the words keep time with the sound, paused or not.
 class SongPlayer : public Entity {
-public:
+  public:
     void on_create(Game& g) override {
         song_ = song_of(g);
         layer = 5;
@@ -122,7 +123,7 @@ public:
         f.push_back({"words", double(words_.syllables().size())});
     }
 
-private:
+  private:
     void load_words(Game& g) {
         if (!song_) return;
         const auto bytes = g.read_asset("sounds/" + std::string(song_->sound) + ".words");
@@ -216,7 +217,7 @@ private:
 
 template <void (Game::*Move)()>
 class SongStep : public Entity {
-public:
+  public:
     explicit SongStep(std::string_view art) : art_(art) {}
     void on_create(Game& g) override { picture = &ui_picture(g, art_); }
     void on_tap(Game& g) override {
@@ -224,12 +225,12 @@ public:
         (g.*Move)();
     }
 
-private:
+  private:
     std::string_view art_;
 };
 
 class CloseSong : public Entity {
-public:
+  public:
     void on_create(Game& g) override { picture = &ui_picture(g, "close"); }
     void on_tap(Game& g) override {
         g.stop_all_sounds();

@@ -17,7 +17,7 @@ namespace tunas {
 namespace {
 
 class Assets : public ::testing::Test {
-protected:
+  protected:
     bool picture_loads(const std::string& name) {
         auto bytes = files_.read("pictures/" + name + ".png");
         return bytes && decode_image(*bytes);
@@ -92,8 +92,7 @@ TEST_F(Assets, EveryScreenFindsAllItsPictures) {
         app.start(s.name);
         app.frames(1);
     }
-    for (const DeviceCall& c : app.game().calls())
-        EXPECT_NE(c.name, "missing_picture") << c.argument;
+    for (const DeviceCall& c : app.game().calls()) EXPECT_NE(c.name, "missing_picture") << c.argument;
 }
 
 TEST_F(Assets, NoTwoCardsOfACategoryLookAlike) {
@@ -117,7 +116,8 @@ TEST_F(Assets, NoTwoCardsOfACategoryLookAlike) {
 TEST_F(Assets, EveryPictureDecodesAsTheGeneralDecoderDecodesIt) {
     namespace fs = std::filesystem;
     int pictures = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(default_assets_folder()) / "pictures")) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(default_assets_folder()) / "pictures")) {
         if (entry.path().extension() != ".png") continue;
         SCOPED_TRACE(entry.path().string());
         const std::string name = fs::relative(entry.path(), default_assets_folder()).generic_string();

@@ -56,12 +56,15 @@ Bounds painted(const Surface& s) {
 Surface numbered(int w, int h) {
     Surface s(w, h);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) s.at(x, y) = premultiply({uint8_t(10 * x + 1), uint8_t(10 * y + 1), 7, 255});
+        for (int x = 0; x < w; ++x)
+            s.at(x, y) = premultiply({uint8_t(10 * x + 1), uint8_t(10 * y + 1), 7, 255});
     }
     return s;
 }
 
-Pixel texel(int x, int y) { return premultiply({uint8_t(10 * x + 1), uint8_t(10 * y + 1), 7, 255}); }
+Pixel texel(int x, int y) {
+    return premultiply({uint8_t(10 * x + 1), uint8_t(10 * y + 1), 7, 255});
+}
 
 TEST(CanvasPixels, PremultiplyIsExactAtTheEndsAndRounds) {
     struct Case {
@@ -89,7 +92,8 @@ TEST(CanvasPixels, PremultiplyIsExactAtTheEndsAndRounds) {
 TEST(CanvasPixels, ColourAtReadsStraightColourAndTransparentOutside) {
     Surface s(4, 4, premultiply({10, 20, 30, 255}));
     EXPECT_EQ(s.colour_at(1, 1), (Rgba{10, 20, 30, 255}));
-    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 4}}) EXPECT_EQ(s.colour_at(x, y), (Rgba{0, 0, 0, 0}));
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 4}})
+        EXPECT_EQ(s.colour_at(x, y), (Rgba{0, 0, 0, 0}));
     EXPECT_TRUE(Surface(-5, 3).empty());
 }
 
@@ -128,7 +132,7 @@ TEST(CanvasShapes, BoundariesExactlyOnPixelCentres) {
         int first, past;  // painted columns (rows alike)
     };
     const Case rects[] = {
-        {{0, 0, 3, 3}, 0, 3},    {{0.5, 0.5, 2, 2}, 0, 2}, {{0.4, 0.4, 1.2, 1.2}, 0, 2},
+        {{0, 0, 3, 3}, 0, 3},     {{0.5, 0.5, 2, 2}, 0, 2}, {{0.4, 0.4, 1.2, 1.2}, 0, 2},
         {{0.6, 0.6, 1, 1}, 1, 2}, {{1.5, 1.5, 0, 0}, 0, 0}, {{2.5, 2.5, 0.5, 0.5}, 2, 3},
     };
     for (const Case& c : rects) {
@@ -186,7 +190,10 @@ TEST(CanvasShapes, LinesAndDiscsMatchTheirDefinitionPixelByPixel) {
         double w;
     };
     const LineCase lines[] = {
-        {{10, 10}, {30, 30}, 6}, {{5.3, 20.7}, {33.1, 4.2}, 6}, {{3.7, 3.1}, {9.2, 35.9}, 2.3}, {{20, 20}, {21.1, 20.4}, 9},
+        {{10, 10}, {30, 30}, 6},
+        {{5.3, 20.7}, {33.1, 4.2}, 6},
+        {{3.7, 3.1}, {9.2, 35.9}, 2.3},
+        {{20, 20}, {21.1, 20.4}, 9},
     };
     for (const LineCase& c : lines) {
         Surface s(40, 40);
@@ -207,7 +214,8 @@ TEST(CanvasShapes, LinesAndDiscsMatchTheirDefinitionPixelByPixel) {
         Canvas(s).fill_disc(d.c, d.r, kRed);
         for (int y = 0; y < 40; ++y) {
             for (int x = 0; x < 40; ++x) {
-                ASSERT_EQ(s.at(x, y) != 0, std::hypot(x + 0.5 - d.c.x, y + 0.5 - d.c.y) <= d.r) << x << "," << y;
+                ASSERT_EQ(s.at(x, y) != 0, std::hypot(x + 0.5 - d.c.x, y + 0.5 - d.c.y) <= d.r)
+                    << x << "," << y;
             }
         }
     }
@@ -321,8 +329,8 @@ TEST(CanvasShapes, ShadedDiscGoesFromInnerToOuter) {
     Surface s(40, 40);
     Canvas(s).fill_disc_shaded({20, 20}, 10, kWhite, kBlack);
     EXPECT_NEAR(s.colour_at(19, 19).r, 255 * (1 - 0.707 / 10), 1);  // 0.7 from the centre
-    EXPECT_LE(s.colour_at(10, 19).r, 20);   // 9.5 from the centre
-    const int mid = s.colour_at(24, 19).r;  // 4.5 from the centre: about 55 %
+    EXPECT_LE(s.colour_at(10, 19).r, 20);                           // 9.5 from the centre
+    const int mid = s.colour_at(24, 19).r;                          // 4.5 from the centre: about 55 %
     EXPECT_NEAR(mid, 255 * (1 - 4.53 / 10), 3);
     EXPECT_EQ(s.at(9, 19), 0u);
 }
@@ -334,16 +342,32 @@ TEST(CanvasShapes, SmoothShapesCoverTheirArea) {
         double area;
     };
     const Case cases[] = {
-        {"disc", [](Canvas& c) { c.fill_disc({30.3, 30.6}, 12.2, kRed); }, 3.14159265 * 12.2 * 12.2},
-        {"line", [](Canvas& c) { c.draw_line({5.5, 9.1}, {50.2, 40.7}, 6, kRed); }, std::hypot(44.7, 31.6) * 6},
-        {"round rect", [](Canvas& c) { c.fill_round_rect({10.2, 10.7, 30, 20}, 5, kRed); },
+        {"disc",
+         [](Canvas& c) {
+             c.fill_disc({30.3, 30.6}, 12.2, kRed);
+         },
+         3.14159265 * 12.2 * 12.2},
+        {"line",
+         [](Canvas& c) {
+             c.draw_line({5.5, 9.1}, {50.2, 40.7}, 6, kRed);
+         },
+         std::hypot(44.7, 31.6) * 6},
+        {"round rect",
+         [](Canvas& c) {
+             c.fill_round_rect({10.2, 10.7, 30, 20}, 5, kRed);
+         },
          30 * 20 - (4 - 3.14159265) * 25},
-        {"triangle", [](Canvas& c) {
+        {"triangle",
+         [](Canvas& c) {
              const std::vector<Vec2> t{{5.3, 5.1}, {50.7, 12.2}, {20.1, 48.9}};
              c.fill_polygon(t, kRed);
          },
          0.5 * std::abs((50.7 - 5.3) * (48.9 - 5.1) - (20.1 - 5.3) * (12.2 - 5.1))},
-        {"rect", [](Canvas& c) { c.fill_rect({3.25, 4.5, 10.5, 7.75}, kRed); }, 10.5 * 7.75},
+        {"rect",
+         [](Canvas& c) {
+             c.fill_rect({3.25, 4.5, 10.5, 7.75}, kRed);
+         },
+         10.5 * 7.75},
     };
     for (const Case& c : cases) {
         Surface s(64, 64);
@@ -485,9 +509,9 @@ TEST(CanvasPictures, PartOfAFrameAtItsTopLeft) {
 
     Surface none(20, 20);
     Canvas c(none);
-    c.draw_picture_part(p, 2, {0, 0, 2, 2}, {5, 5});   // no such frame
+    c.draw_picture_part(p, 2, {0, 0, 2, 2}, {5, 5});  // no such frame
     c.draw_picture_part(p, -1, {0, 0, 2, 2}, {5, 5});
-    c.draw_picture_part(p, 0, {5, 5, 2, 2}, {5, 5});   // outside the frame
+    c.draw_picture_part(p, 0, {5, 5, 2, 2}, {5, 5});  // outside the frame
     c.draw_picture_part(p, 0, {0, 0, kNaN, 2}, {5, 5});
     c.draw_picture(p, 0, {kNaN, 5});
     o.rotation = kInf;
@@ -529,7 +553,8 @@ TEST(CanvasPictures, DrawSurfaceFastPathMatchesSampledDrawing) {
                 Pixel& d = reference.at(x - 3, y + 5);
                 Pixel out = 0;
                 for (int ch = 0; ch < 32; ch += 8) {
-                    const int v = int(s >> ch & 0xff) + int(std::lround((d >> ch & 0xff) * (255 - int(s >> 24)) / 255.0));
+                    const int v = int(s >> ch & 0xff) +
+                                  int(std::lround((d >> ch & 0xff) * (255 - int(s >> 24)) / 255.0));
                     out |= uint32_t(v) << ch;
                 }
                 d = out;
@@ -559,8 +584,8 @@ std::shared_ptr<Font> test_font() {
 }
 
 TEST(CanvasText, RejectsDataThatIsNoFont) {
-    std::vector<std::vector<uint8_t>> cases{{}, {1, 2, 3}, std::vector<uint8_t>(64, 0xff),
-                                            {0, 1, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0}};
+    std::vector<std::vector<uint8_t>> cases{
+        {}, {1, 2, 3}, std::vector<uint8_t>(64, 0xff), {0, 1, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0}};
     if (auto f = std::ifstream("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary)) {
         std::vector<uint8_t> truncated(std::istreambuf_iterator<char>(f), {});
         truncated.resize(truncated.size() / 3);
@@ -1104,7 +1129,8 @@ TEST(CanvasExactness, RandomScenesKeepTheirPixels) {
         {Scene::quarter, 14878118530229246418ull}, {Scene::turned, 17070201497346772374ull},
         {Scene::smooth, 12549584593120247938ull},
     };
-    for (const auto& [kind, hash] : expected) EXPECT_EQ(scene_hash(kind), hash) << "scene family " << int(kind);
+    for (const auto& [kind, hash] : expected)
+        EXPECT_EQ(scene_hash(kind), hash) << "scene family " << int(kind);
 }
 
 }  // namespace

@@ -256,7 +256,9 @@ TEST(CardPulse, TheCardFadesWithItsTileAndIsFullyOpaqueAbove1) {
 // ---- The catalogue
 
 // A card's sound starts at its category's priority: play_sound at 10, play_sound_loop at 1.
-int card_priority(const Category& c) { return c.card_sound == SoundOp::play_sound ? 10 : 1; }
+int card_priority(const Category& c) {
+    return c.card_sound == SoundOp::play_sound ? 10 : 1;
+}
 
 // The cards whose sound is not made from their name: the seven odd ones, and grey, which says the
 // colour's full name.

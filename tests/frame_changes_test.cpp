@@ -17,7 +17,9 @@ namespace tunas {
 namespace {
 
 // Every pixel, to compare frames with their first difference in view.
-std::vector<Pixel> art(const Surface& s) { return {s.data(), s.data() + size_t(s.width()) * size_t(s.height())}; }
+std::vector<Pixel> art(const Surface& s) {
+    return {s.data(), s.data() + size_t(s.width()) * size_t(s.height())};
+}
 
 bool inside(const std::vector<PixelRect>& rects, int x, int y) {
     for (const PixelRect& r : rects)
@@ -290,18 +292,26 @@ TEST(FrameChanges, TheLargestOpaqueRectangleOfAPicture) {
         {"....", 4, {}},
         {"++++", 4, {}},
         {"####"
-         "####", 4, {0, 0, 4, 2}},
+         "####",
+         4,
+         {0, 0, 4, 2}},
         {".##."
          "####"
          "####"
-         ".##.", 4, {0, 1, 4, 2}},  // a rounded box: the wider band
+         ".##.",
+         4,
+         {0, 1, 4, 2}},  // a rounded box: the wider band
         {"##.."
          "##.."
          "###."
-         "###.", 4, {0, 0, 2, 4}},
+         "###.",
+         4,
+         {0, 0, 2, 4}},
         {"####"
          "#+##"
-         "####", 4, {2, 0, 2, 3}},  // a nearly opaque pixel breaks it
+         "####",
+         4,
+         {2, 0, 2, 3}},  // a nearly opaque pixel breaks it
     };
     for (const Case& c : cases) {
         const int n = int(std::string_view(c.rows).size());

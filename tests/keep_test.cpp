@@ -2,14 +2,13 @@
 // damaged or the folder cannot be written, and what a save killed at any moment leaves behind.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -120,9 +119,13 @@ TEST(KeptPictures, AnUnusableFileOpensBlankAndIsSetAsideNamedInOneLine) {
         {"damaged", [](const fs::path& d) { write_bytes(d / kPicture, text_bytes("not a picture at all")); }},
         {"cut short",
          [&](const fs::path& d) {
-             write_bytes(d / kPicture, std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)));
+             write_bytes(d / kPicture,
+                         std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)));
          }},
-        {"the wrong size", [](const fs::path& d) { write_bytes(d / kPicture, painting_png({0, 0, 200, 255}, 640, 360)); }},
+        {"the wrong size",
+         [](const fs::path& d) {
+             write_bytes(d / kPicture, painting_png({0, 0, 200, 255}, 640, 360));
+         }},
         {"from a newer format",
          [&](const fs::path& d) {
              write_bytes(d / kIndex, text_bytes("tunas colouring book\nformat 2\nsize 1280 720\n"));
@@ -199,7 +202,8 @@ TEST(KeptPictures, AFolderThatCannotBeWrittenIsSaidOnceAndNothingElseChanges) {
              write_bytes(d / "data", text_bytes("a file"));
              return d / "data";
          }},
-        {"a folder under a file", [](const fs::path& d) {
+        {"a folder under a file",
+         [](const fs::path& d) {
              write_bytes(d / "data", text_bytes("a file"));
              return d / "data" / "tunas";
          }},
@@ -260,7 +264,8 @@ TEST(KeptPictures, ASaveKilledAtAnyMomentLeavesTheOldPictureOrTheNew) {
     Surface noisy(kScreenWidth, kScreenHeight);
     std::mt19937 rng(7);
     for (int y = 0; y < noisy.height(); ++y)
-        for (int x = 0; x < noisy.width(); ++x) noisy.at(x, y) = premultiply(Rgba{uint8_t(rng()), uint8_t(rng()), 0, 255});
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.at(x, y) = premultiply(Rgba{uint8_t(rng()), uint8_t(rng()), 0, 255});
     b = encode_png(noisy);
     {
         FolderStorage storage(folder.path);
@@ -269,7 +274,8 @@ TEST(KeptPictures, ASaveKilledAtAnyMomentLeavesTheOldPictureOrTheNew) {
     const fs::path old_file = folder.path.string() + "-old.png", new_file = folder.path.string() + "-new.png";
     write_bytes(old_file, a);
     write_bytes(new_file, b);
-    std::string writer = TUNAS_KILL_WRITER, dir = folder.path.string(), o = old_file.string(), n = new_file.string();
+    std::string writer = TUNAS_KILL_WRITER, dir = folder.path.string(), o = old_file.string(),
+                n = new_file.string();
     std::vector<char*> argv{writer.data(), dir.data(), o.data(), n.data(), nullptr};
     std::mt19937 moments(2027);
     int olds = 0, news = 0;

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "app/app.h"
-#include "kit/art.h"
 #include "headless/headless_app.h"
+#include "kit/art.h"
 #include "platform/shipped_settings.h"
 
 namespace tunas {

@@ -1,7 +1,6 @@
 // The share button, the store links and the adult check before them, tapped where they stand.
 
 #include "ads/links.h"
-#include "content/links.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/links.h"
 #include "headless/headless_app.h"
 #include "test_helpers.h"
 
@@ -148,8 +148,8 @@ TEST(Links, TheShareWordsAreASetting) {
     app.start("rm_aplikasi");
     app.game().clear_calls();
     app.tap("o_share");
-    EXPECT_EQ(app.game().call_count("share_text",
-                                    std::string("Mainkan permainan ini di ") + std::string(kStoreDetailsPage) + "id.tunas.belajar"),
+    EXPECT_EQ(app.game().call_count("share_text", std::string("Mainkan permainan ini di ") +
+                                                      std::string(kStoreDetailsPage) + "id.tunas.belajar"),
               1);
 }
 

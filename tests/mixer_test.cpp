@@ -20,7 +20,9 @@ Clip clip_of(std::vector<int16_t> samples) {
     c.samples = std::move(samples);
     return c;
 }
-Clip constant_clip(int64_t length, int16_t value) { return clip_of(std::vector<int16_t>(size_t(length), value)); }
+Clip constant_clip(int64_t length, int16_t value) {
+    return clip_of(std::vector<int16_t>(size_t(length), value));
+}
 
 std::vector<std::string> sounds_of(const Mixer& m) {
     std::vector<std::string> out;
@@ -104,7 +106,7 @@ TEST(MixerVoices, UnknownSoundDoesNotStart) {
 // A sound of L samples started in frame F's handlers is seen playing in the handlers of frames
 // F .. F + ceil(L / 800) - 1, with output on or off alike.
 TEST(MixerVoices, PlayingFramesFollowTheLength) {
-    const std::pair<int64_t, int> cases[] = {{1, 1},    {799, 1},  {800, 1},  {801, 2},
+    const std::pair<int64_t, int> cases[] = {{1, 1},    {799, 1},  {800, 1},    {801, 2},
                                              {1600, 2}, {1601, 3}, {48000, 60}, {0, 1}};
     for (bool output : {false, true}) {
         for (const auto& [length, frames] : cases) {
@@ -509,8 +511,8 @@ TEST(MixerDecode, WavStereo22050IsResampled) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->length(), 4800);  // 0.1 s at 48 kHz
     EXPECT_EQ(clip->samples[0], 0);
-    EXPECT_EQ(clip->samples[1], 5);       // source position 0.459375
-    EXPECT_EQ(clip->samples[320], 1470);  // source position 147 exactly
+    EXPECT_EQ(clip->samples[1], 5);                      // source position 0.459375
+    EXPECT_EQ(clip->samples[320], 1470);                 // source position 147 exactly
     EXPECT_EQ(clip->samples[4799], (kFrames - 1) * 10);  // past the last source sample: held
     for (size_t j = 1; j < clip->samples.size(); ++j) ASSERT_GE(clip->samples[j], clip->samples[j - 1]);
 }
@@ -623,7 +625,8 @@ TEST(MixerDecode, CutAndDamagedFilesAreHarmless) {
 
 std::vector<std::vector<uint8_t>> long_recordings() {
     std::vector<std::vector<uint8_t>> out;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(TUNAS_TEST_DIR) + "/../assets/sounds")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(TUNAS_TEST_DIR) + "/../assets/sounds")) {
         if (e.path().extension() != ".ogg" || e.file_size() < 20000) continue;
         std::ifstream f(e.path(), std::ios::binary);
         out.push_back({std::istreambuf_iterator<char>(f), {}});
@@ -683,7 +686,8 @@ TEST(MixerDecode, CutAndDamagedSongsAreHarmlessAsTheyPlay) {
         EXPECT_FALSE(clip->stream) << what;
         EXPECT_EQ(int64_t(clip->samples.size()), length) << what;
     };
-    for (size_t n = 0; n < song.size(); n += 4999) check({song.begin(), song.begin() + std::ptrdiff_t(n)}, "prefix");
+    for (size_t n = 0; n < song.size(); n += 4999)
+        check({song.begin(), song.begin() + std::ptrdiff_t(n)}, "prefix");
     uint32_t seed = 777;
     for (int round = 0; round < 24; ++round) check(damaged_copy(song, seed), "damaged");
 }
@@ -695,11 +699,11 @@ TEST(MixerDecode, ToneIsSoftAndBounded) {
     for (int16_t s : tone.samples) peak = std::max(peak, std::abs(int(s)));
     EXPECT_NEAR(peak, 8192, 50);  // about -12 dBFS
     EXPECT_EQ(tone.samples.front(), 0);
-    EXPECT_LT(std::abs(int(tone.samples[10])), 1000);  // fades in
+    EXPECT_LT(std::abs(int(tone.samples[10])), 1000);    // fades in
     EXPECT_LT(std::abs(int(tone.samples.back())), 200);  // and out
 
-    const std::pair<double, double> odd[] = {
-        {-1, 440}, {NAN, 440}, {0, 440}, {0.01, NAN}, {0.01, -5}, {INFINITY, 440}, {1e9, 440}};
+    const std::pair<double, double> odd[] = {{-1, 440},  {NAN, 440},      {0, 440},  {0.01, NAN},
+                                             {0.01, -5}, {INFINITY, 440}, {1e9, 440}};
     for (const auto& [seconds, frequency] : odd) {
         const Clip c = make_tone(seconds, frequency);
         EXPECT_LE(c.length(), int64_t(600) * kSampleRate) << seconds;

@@ -114,7 +114,8 @@ std::string target_of(const std::vector<std::string>& steps) {
 TEST(ShellTapTable, EveryButtonDoesItsStepsInOrder) {
     for (bool ready : {true, false}) {
         for (const Row& row : tap_table()) {
-            SCOPED_TRACE(std::string(row.kind) + (ready ? " with an interstitial ready" : " with none ready"));
+            SCOPED_TRACE(std::string(row.kind) +
+                         (ready ? " with an interstitial ready" : " with none ready"));
             HeadlessApp app(default_assets_folder());
             const std::string where = screen_holding(app.game(), row.kind);
             ASSERT_FALSE(where.empty()) << row.kind << " stands on no screen";
@@ -136,7 +137,8 @@ TEST(ShellTapTable, EveryButtonDoesItsStepsInOrder) {
             std::vector<std::string> expected = row.steps;
             if (!ready) std::erase(expected, "interstitial");
             EXPECT_EQ(steps_taken(app.game()), expected);
-            const bool asks = std::find(row.steps.begin(), row.steps.end(), "interstitial") != row.steps.end();
+            const bool asks =
+                std::find(row.steps.begin(), row.steps.end(), "interstitial") != row.steps.end();
             EXPECT_EQ(app.game().call_count("ads_interstitial_status"), asks ? 1 : 0);
             EXPECT_EQ(app.vars().pilihform, row.pilihform == kUnchanged ? 42 : row.pilihform);
             if (ready && asks) {
@@ -276,17 +278,18 @@ struct BackRow {
 
 TEST(ShellBackKey, EachListenerDoesItsStepsInOrder) {
     const BackRow rows[] = {
-        {"rm_hijaiyah_manual", {"go rm_main"}},                          // the first Arabic letter's card
-        {"rm_sub_main2", {"banner", "interstitial", "go rm_main"}},      // the letter pages' button
+        {"rm_hijaiyah_manual", {"go rm_main"}},                      // the first Arabic letter's card
+        {"rm_sub_main2", {"banner", "interstitial", "go rm_main"}},  // the letter pages' button
         {"rm_hal_2", {"go rm_sub_main2"}},
         {"rm_angka_hal_4", {"go rm_sub_main2"}},
-        {"lvlMap", {"banner", "go rm_main", "banner", "go rm_main"}},   // two arrows: both act on one press
+        {"lvlMap", {"banner", "go rm_main", "banner", "go rm_main"}},  // two arrows: both act on one press
         {"rm_main", {}},
         {"rm_huruf_manual", {}},
     };
     for (bool ready : {true, false}) {
         for (const BackRow& r : rows) {
-            SCOPED_TRACE(std::string(r.screen) + (ready ? " with an interstitial ready" : " with none ready"));
+            SCOPED_TRACE(std::string(r.screen) +
+                         (ready ? " with an interstitial ready" : " with none ready"));
             HeadlessApp app(default_assets_folder());
             app.start(r.screen);
             app.ads().status = ready ? "Ready" : "Not ready";
@@ -391,9 +394,9 @@ TEST(Songs, ListButtonsOpenTheirSongAndEveryWayOffStopsIt) {
         const char* to;
         const char* song;  // the one sound playing after it; nullptr: silence
     };
-    for (const Step& step : {Step{"o_next", "rm_disinisenang", "disinisenang"},
-                             Step{"o_prev", "rm_menanamjagung", "menanamjagung"},
-                             Step{"o_close_menu1", "rm_menu1", nullptr}}) {
+    for (const Step& step :
+         {Step{"o_next", "rm_disinisenang", "disinisenang"},
+          Step{"o_prev", "rm_menanamjagung", "menanamjagung"}, Step{"o_close_menu1", "rm_menu1", nullptr}}) {
         ASSERT_TRUE(app.tap(step.button)) << step.button;
         EXPECT_EQ(app.game().screen_name(), step.to);
         // The old song stopped before the new one started: never two at once.

@@ -3,10 +3,9 @@
 
 #include "platform/printing.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,7 +55,8 @@ class Printing : public ::testing::Test {
     // A stand-in lp that keeps its arguments and what it read, and ends with `status`.
     void stand_in_lp(int status) {
         write_program(root_ / "bin" / "lp", "echo \"$@\" > '" + (root_ / "lp-args").string() + "'\ncat > '" +
-                                                (root_ / "lp-page").string() + "'\nexit " + std::to_string(status));
+                                                (root_ / "lp-page").string() + "'\nexit " +
+                                                std::to_string(status));
     }
     void stand_in_xdg_user_dir(const fs::path& pictures) {
         write_program(root_ / "bin" / "xdg-user-dir", "echo '" + pictures.string() + "'");
@@ -130,7 +130,8 @@ TEST(PrintNote, TheMessageShowsThePageAboveTheWords) {
     app.start("rm_main");
     app.frames(1);
     Surface page(1280, 720, premultiply(Rgba{200, 0, 0, 255}));
-    app.game().show_message("Tidak ada printer.#Gambar disimpan di:#/home/anak/Pictures/Tunas/tunas-1.png", page);
+    app.game().show_message("Tidak ada printer.#Gambar disimpan di:#/home/anak/Pictures/Tunas/tunas-1.png",
+                            page);
     app.frames(1);
     EXPECT_EQ(app.game().frame().colour_at(640, 250), (Rgba{200, 0, 0, 255}));
     if (const char* shot = std::getenv("TUNAS_PRINT_NOTE_SHOT")) write_png(app.game().frame(), shot);

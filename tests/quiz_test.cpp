@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -447,7 +447,8 @@ TEST(QuizContentTable, EveryItemIsACardOfItsCategoryPromptedByItsRecording) {
         std::set<std::string> asked;
         for (const QuizItem& it : q.items) {
             const auto card = std::ranges::find(c.cards, it.card, &CardDef::kind);
-            ASSERT_NE(card, c.cards.end()) << it.button << " shows " << it.card << ", not a card of its category";
+            ASSERT_NE(card, c.cards.end())
+                << it.button << " shows " << it.card << ", not a card of its category";
             EXPECT_EQ(it.sound, card->sound) << it.button;
             asked.insert(it.card);
         }

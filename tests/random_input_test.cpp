@@ -25,7 +25,8 @@ TEST(RandomInput, TheAppSurvivesAnythingAChildDoes) {
         if (what <= 3 && !entities.empty()) {
             // Mostly on something that can be tapped, as a child would.
             const Entity* e = entities[size_t(r.range(0, int(entities.size()) - 1))];
-            if (auto b = e->drawn_bounds(); b && !lands_on_exit(app.game(), b->centre())) app.press(b->centre());
+            if (auto b = e->drawn_bounds(); b && !lands_on_exit(app.game(), b->centre()))
+                app.press(b->centre());
         } else if (what == 4) {
             const Vec2 p{r.real(1400) - 60, r.real(840) - 60};
             if (!lands_on_exit(app.game(), p)) app.press(p);

@@ -1,11 +1,12 @@
 // The frame rules every timeline rests on, checked on a small game of test kinds.
 
+#include "runtime/runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "runtime/runtime.h"
 #include "testkit/fakes.h"
 
 namespace tunas {
@@ -14,17 +15,19 @@ namespace {
 std::vector<std::string> g_log;
 
 class Vars : public AppVars {
-public:
+  public:
     std::optional<double> get(std::string_view) const override { return std::nullopt; }
     bool set(std::string_view, double) override { return false; }
     std::vector<std::string> names() const override { return {}; }
 };
 
-Picture box(int w, int h, Vec2 origin) { return Picture::single(Surface(w, h, 0xff0000ff), origin); }
+Picture box(int w, int h, Vec2 origin) {
+    return Picture::single(Surface(w, h, 0xff0000ff), origin);
+}
 
 // Logs every event it sees, with its own name, and does what the test sets up.
 class Probe : public Entity {
-public:
+  public:
     static inline std::function<void(Game&, Probe&, const std::string&)> hook;
     void log(Game& g, const std::string& what) {
         g_log.push_back(kind() + ":" + what);
@@ -42,7 +45,7 @@ public:
 };
 
 class RuntimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_log.clear();
         Probe::hook = nullptr;
@@ -164,7 +167,8 @@ TEST_F(RuntimeTest, ReleaseOverComesBeforeReleaseAnywhere) {
     frame(false, {5, 5});
     std::erase(g_log, "a:frame");
     std::erase(g_log, "b:frame");
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a:release_over", "a:release_anywhere", "b:release_anywhere"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"a:release_over", "a:release_anywhere", "b:release_anywhere"}));
 }
 
 TEST_F(RuntimeTest, UnknownScreensAndKindsChangeNothing) {
@@ -212,7 +216,7 @@ TEST_F(RuntimeTest, ATimerSetInAHandlerNeverRunsOutInTheSameFrame) {
 
 // Asks for a screen while it is drawn, or when an ad notice comes.
 class Asker : public Entity {
-public:
+  public:
     static inline bool in_draw = false;
     void on_draw(Game& g, Canvas&) override {
         if (in_draw) g.go_to_screen("two");
@@ -286,7 +290,7 @@ TEST_F(RuntimeTest, ClosingTheMessageTakesTheWholePressThatClosedIt) {
     a->picture = &game_.picture("screen");
     game_.show_message("Hallo");
     const Vec2 button{640, 455};
-    frame(true, button);   // closes the message
+    frame(true, button);  // closes the message
     EXPECT_FALSE(game_.message_open());
     frame(true, button);   // still held
     frame(false, button);  // released
@@ -354,7 +358,8 @@ TEST(EntityCovers, FollowsTheDrawnPicture) {
         e.pos = {1000, 500};
         e.scale_x = c.sx;
         e.scale_y = c.sy;
-        EXPECT_EQ(e.covers(c.point), c.covered) << "scale " << c.sx << " at " << c.point.x << "," << c.point.y;
+        EXPECT_EQ(e.covers(c.point), c.covered)
+            << "scale " << c.sx << " at " << c.point.x << "," << c.point.y;
     }
 }
 
@@ -409,10 +414,11 @@ TEST(HelperThreads, AWholeNumberFrom0To16ElseTheDefault) {
     const int fallback = Game{Platform{}}.helper_threads();
     EXPECT_GE(fallback, 1);
     EXPECT_LE(fallback, 4);
-    const std::pair<const char*, int> cases[] = {{"0", 0},         {"3", 3},         {"16", 16},
-                                                 {"17", fallback}, {"-1", fallback}, {"2.5", fallback},
-                                                 {"", fallback},   {" 2", fallback}, {"many", fallback},
-                                                 {"99999999999999999999", fallback}};
+    const std::pair<const char*, int> cases[] = {{"0", 0},           {"3", 3},
+                                                 {"16", 16},         {"17", fallback},
+                                                 {"-1", fallback},   {"2.5", fallback},
+                                                 {"", fallback},     {" 2", fallback},
+                                                 {"many", fallback}, {"99999999999999999999", fallback}};
     for (const auto& [value, want] : cases) {
         Platform p;
         p.settings.values["helper_threads"] = value;

@@ -1,5 +1,7 @@
 // The shipped settings lie under what a launch sets, are left out by --bare, and survive a damaged file.
 
+#include "platform/shipped_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,6 @@
 
 #include "headless/headless_app.h"
 #include "platform/command_line.h"
-#include "platform/shipped_settings.h"
 
 namespace tunas {
 namespace {
@@ -42,7 +43,8 @@ TEST(ShippedSettings, LieUnderTheLaunchsOwnAndBareLeavesThemOut) {
     for (const Case& c : cases) {
         const auto parsed = parse_command_line(c.args);
         ASSERT_TRUE(parsed.value) << parsed.error;
-        EXPECT_EQ(settings_for_launch(*parsed.value, assets).values, c.expected) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(settings_for_launch(*parsed.value, assets).values, c.expected)
+            << ::testing::PrintToString(c.args);
     }
     EXPECT_FALSE(parse_command_line({"--bare=yes"}).value) << "--bare takes no value";
 }
@@ -52,7 +54,8 @@ TEST(ShippedSettings, AFileThatCannotBeReadLeavesTheBuiltInCopyStanding) {
     FolderAssets folder(default_assets_folder());
     EXPECT_EQ(shipped_settings(folder), built_in_shipped_settings());
 
-    for (const std::optional<std::string>& text : {std::optional<std::string>{}, std::optional<std::string>{"no equals sign"}}) {
+    for (const std::optional<std::string>& text :
+         {std::optional<std::string>{}, std::optional<std::string>{"no equals sign"}}) {
         SettingsOnly assets(text);
         std::vector<std::string> reports;
         EXPECT_EQ(shipped_settings(assets, [&](const std::string& r) { reports.push_back(r); }),

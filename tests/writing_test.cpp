@@ -35,7 +35,7 @@ void expect_grey(Rgba c, int want, const char* where) {
 }
 
 class Tracing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.start(kPage);
         app.frames(1);
@@ -143,7 +143,8 @@ TEST_F(Tracing, TheShownPageIsEveryPieceBlendedInTurnOverThePicture) {
     for (int s = 0; s < 4; ++s) {
         ASSERT_TRUE(app.tap(choosers[s]));
         std::vector<Vec2> pts;
-        for (int i = 0; i <= 12; ++i) pts.push_back({180.0 + 70 * i, 250.0 + 40 * s + 90 * std::sin(i * 0.9 + s)});
+        for (int i = 0; i <= 12; ++i)
+            pts.push_back({180.0 + 70 * i, 250.0 + 40 * s + 90 * std::sin(i * 0.9 + s)});
         stroke(pts);
     }
     app.frames(1);
@@ -223,7 +224,9 @@ TEST_F(Tracing, TwoStrokesAndTwoUndosGiveTheFreshPageAndAFreshPageHasNothingToUn
     // Everything above the crayons, which show the colour chosen.
     const Surface fresh = app.game().frame();
     const size_t above_crayons = size_t(fresh.width()) * 560;
-    auto same_as_fresh = [&] { return std::equal(fresh.data(), fresh.data() + above_crayons, app.game().frame().data()); };
+    auto same_as_fresh = [&] {
+        return std::equal(fresh.data(), fresh.data() + above_crayons, app.game().frame().data());
+    };
     ASSERT_TRUE(app.tap("o_undo_tulis"));
     EXPECT_TRUE(same_as_fresh());
     stroke({{300, 200}, {600, 400}, {900, 200}});

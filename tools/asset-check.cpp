@@ -79,13 +79,15 @@ Mask thicken(const Mask& wall, int w, int h, int r) {
         for (int x = 0; x < w; ++x)
             for (int d = -r; d <= r && !rows[static_cast<size_t>(y) * w + x]; ++d) {
                 const int xx = x + d;
-                if (xx >= 0 && xx < w && wall[static_cast<size_t>(y) * w + xx]) rows[static_cast<size_t>(y) * w + x] = 1;
+                if (xx >= 0 && xx < w && wall[static_cast<size_t>(y) * w + xx])
+                    rows[static_cast<size_t>(y) * w + x] = 1;
             }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int d = -r; d <= r && !out[static_cast<size_t>(y) * w + x]; ++d) {
                 const int yy = y + d;
-                if (yy >= 0 && yy < h && rows[static_cast<size_t>(yy) * w + x]) out[static_cast<size_t>(y) * w + x] = 1;
+                if (yy >= 0 && yy < h && rows[static_cast<size_t>(yy) * w + x])
+                    out[static_cast<size_t>(y) * w + x] = 1;
             }
     return out;
 }

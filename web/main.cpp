@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/backend.h"
 #include "platform/file_assets.h"
 #include "platform/frame_output.h"
@@ -25,16 +26,14 @@
 #include "platform/pointer.h"
 #include "platform/shipped_settings.h"
 #include "runtime/runtime.h"
-#include "app/app.h"
 #include "web/page_settings.h"
 
 // ---- The page, through page.js
 
 // A fresh view of the heap each time: growing memory replaces the buffer under any older view.
 // Only the frame's rectangle (x, y, rw, rh) goes up; the rest of the canvas keeps what it shows.
-EM_JS(void, page_blit, (const void* pixels, int w, int h, int x, int y, int rw, int rh), {
-    TunasPage.blit(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h, x, y, rw, rh);
-});
+EM_JS(void, page_blit, (const void* pixels, int w, int h, int x, int y, int rw, int rh),
+      { TunasPage.blit(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h, x, y, rw, rh); });
 
 // Writes the canvas's place on the page, in CSS pixels: left, top, width, height.
 EM_JS(void, page_canvas_rect, (double* out), {
@@ -47,16 +46,19 @@ EM_JS(void, page_canvas_rect, (double* out), {
 
 // Audio may only start inside a tap or key press; every such event asks again until it runs.
 EM_JS(void, page_start_audio, (), {
-    TunasPage.startAudio(function(frames) {
-        var at = _tunas_audio_pull(frames);
-        return new Float32Array(HEAPF32.buffer, at, frames * 2);
-    }, function(running) { _tunas_audio_running(running ? 1 : 0); });
+    TunasPage.startAudio(
+        function(frames) {
+            var at = _tunas_audio_pull(frames);
+            return new Float32Array(HEAPF32.buffer, at, frames * 2);
+        },
+        function(running) { _tunas_audio_running(running ? 1 : 0); });
 });
 
 EM_JS(void, page_share_text, (const char* text), { TunasPage.shareText(UTF8ToString(text)); });
 EM_JS(void, page_open_url, (const char* address), { TunasPage.openUrl(UTF8ToString(address)); });
 EM_JS(double, page_size, (int which), { return TunasPage.size(which); });
-EM_JS(void, page_place_canvas, (double x, double y, double w, double h), { TunasPage.placeCanvas(x, y, w, h); });
+EM_JS(void, page_place_canvas, (double x, double y, double w, double h),
+      { TunasPage.placeCanvas(x, y, w, h); });
 EM_JS(void, page_print, (), { TunasPage.printPage(); });
 // A file the launch parameters named, fetched by the page before the app started: its size, or -1.
 EM_JS(int, page_named_file_size, (const char* name), {
@@ -70,17 +72,18 @@ EM_JS(void, page_named_file_copy, (const char* name, void* to), {
 EM_JS(void, page_ended, (), { TunasPage.ended(); });
 EM_JS(void, page_waiting, (int on), { TunasPage.waiting(on); });
 EM_JS(void, page_started, (), { TunasPage.started(); });
-EM_JS(int, page_screen_arriving, (const char* screen), { return TunasPage.screenArriving(UTF8ToString(screen)); });
+EM_JS(int, page_screen_arriving, (const char* screen),
+      { return TunasPage.screenArriving(UTF8ToString(screen)); });
 
 // The child's pictures, read from IndexedDB by the page before the app started (page.js keeps them).
 EM_JS(int, page_kept_size, (const char* name), {
     var b = TunasPage.kept.get(UTF8ToString(name));
     return b ? b.length : -1;
 });
-EM_JS(void, page_kept_copy, (const char* name, void* to), { HEAPU8.set(TunasPage.kept.get(UTF8ToString(name)), to); });
-EM_JS(int, page_kept_put, (const char* name, const void* from, int size), {
-    return TunasPage.keptPut(UTF8ToString(name), HEAPU8.slice(from, from + size)) ? 1 : 0;
-});
+EM_JS(void, page_kept_copy, (const char* name, void* to),
+      { HEAPU8.set(TunasPage.kept.get(UTF8ToString(name)), to); });
+EM_JS(int, page_kept_put, (const char* name, const void* from, int size),
+      { return TunasPage.keptPut(UTF8ToString(name), HEAPU8.slice(from, from + size)) ? 1 : 0; });
 EM_JS(void, page_kept_set_aside, (const char* name), { TunasPage.keptSetAside(UTF8ToString(name)); });
 EM_JS(char*, page_kept_names, (), {
     var s = Array.from(TunasPage.kept.keys()).join('\n');
@@ -107,11 +110,19 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kCopiedMessage = "Teks sudah disalin. Tempelkan di mana saja untuk membagikannya.";
 
-enum PageSize { kDisplayWidth, kDisplayHeight, kWindowWidth, kWindowHeight, kPageWidth, kPageHeight, kWindowX,
-                kWindowY };
+enum PageSize {
+    kDisplayWidth,
+    kDisplayHeight,
+    kWindowWidth,
+    kWindowHeight,
+    kPageWidth,
+    kPageHeight,
+    kWindowX,
+    kWindowY
+};
 
 class PageDevice : public Device {
-public:
+  public:
     void share_text(const std::string& text) override { page_share_text(text.c_str()); }
     void open_url(const std::string& address) override {
         if (is_web_address(address)) page_open_url(address.c_str());
@@ -144,7 +155,7 @@ std::string take_page_string(char* p) {
 
 // The app's storage in the browser: IndexedDB through the page, which says once when it is refused.
 class PageStorage : public Storage {
-public:
+  public:
     bool put(const std::string& name, std::span<const uint8_t> bytes) override {
         return is_storage_name(name) && page_kept_put(name.c_str(), bytes.data(), int(bytes.size())) != 0;
     }
@@ -244,8 +255,8 @@ struct WebApp {
     PageDevice device;
     PageStorage storage;
     // With ?bare=1 the app keeps nothing, as it was first written.
-    Game game{Platform{&assets, &ads, &device, page_settings(assets), {},
-                       page_is_bare(page_query()) ? nullptr : &storage}};
+    Game game{Platform{
+        &assets, &ads, &device, page_settings(assets), {}, page_is_bare(page_query()) ? nullptr : &storage}};
     PageDisplay display;
     FrameOutput output{display};
     InputCollector input;
@@ -387,8 +398,9 @@ int app_key(const EmscriptenKeyboardEvent& e) {
         int key;
     };
     static constexpr Mapping kKeys[] = {
-        {"Escape", key::back},   {"Backspace", key::back}, {"Space", key::space},     {"ArrowLeft", key::left},
-        {"ArrowUp", key::up},    {"ArrowRight", key::right}, {"ArrowDown", key::down}, {"BrowserBack", key::back},
+        {"Escape", key::back},    {"Backspace", key::back},   {"Space", key::space},
+        {"ArrowLeft", key::left}, {"ArrowUp", key::up},       {"ArrowRight", key::right},
+        {"ArrowDown", key::down}, {"BrowserBack", key::back},
     };
     for (const auto& m : kKeys)
         if (m.code == e.code) return m.key;
@@ -452,7 +464,9 @@ EMSCRIPTEN_KEEPALIVE float* tunas_audio_pull(int frames) {
 }
 
 // The mixer only mixes while a device is listening.
-EMSCRIPTEN_KEEPALIVE void tunas_audio_running(int on) { g_app->game.mixer().set_output_enabled(on != 0); }
+EMSCRIPTEN_KEEPALIVE void tunas_audio_running(int on) {
+    g_app->game.mixer().set_output_enabled(on != 0);
+}
 
 // Every package of assets is in the file system now.
 EMSCRIPTEN_KEEPALIVE void tunas_assets_arrived() {
@@ -467,7 +481,9 @@ EMSCRIPTEN_KEEPALIVE void tunas_back_key() {
 
 // While the page shows something else in the app's place, no frames run: a quiz clock does not count
 // down unseen.
-EMSCRIPTEN_KEEPALIVE void tunas_set_paused(int paused) { g_app->paused = paused != 0; }
+EMSCRIPTEN_KEEPALIVE void tunas_set_paused(int paused) {
+    g_app->paused = paused != 0;
+}
 
 // The page is hidden or closed: what the child made is kept now.
 EMSCRIPTEN_KEEPALIVE void tunas_hide() {
@@ -475,18 +491,24 @@ EMSCRIPTEN_KEEPALIVE void tunas_hide() {
 }
 
 // The page had no share facility and put the text on the clipboard instead.
-EMSCRIPTEN_KEEPALIVE void tunas_share_copied() { g_app->game.show_message(tunas::web::kCopiedMessage); }
+EMSCRIPTEN_KEEPALIVE void tunas_share_copied() {
+    g_app->game.show_message(tunas::web::kCopiedMessage);
+}
 
 // ---- Test and benchmark hooks (window.tunasTest)
 
-EMSCRIPTEN_KEEPALIVE const char* tunas_test_screen() { return g_app->game.screen_name().c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* tunas_test_screen() {
+    return g_app->game.screen_name().c_str();
+}
 
 // NaN for a variable the app does not have.
 EMSCRIPTEN_KEEPALIVE double tunas_test_variable(const char* name) {
     return g_app->game.app_vars().get(name).value_or(std::nan(""));
 }
 
-EMSCRIPTEN_KEEPALIVE int tunas_test_sound_playing(const char* name) { return g_app->game.sound_playing(name); }
+EMSCRIPTEN_KEEPALIVE int tunas_test_sound_playing(const char* name) {
+    return g_app->game.sound_playing(name);
+}
 
 // The sounds of the voices playing, one per line.
 EMSCRIPTEN_KEEPALIVE const char* tunas_test_voices() {
@@ -510,14 +532,18 @@ EMSCRIPTEN_KEEPALIVE const char* tunas_test_entities() {
     std::string out;
     for (const tunas::Entity* e : g_app->game.entities())
         if (const auto box = e->drawn_bounds(); box && e->visible)
-            out += std::string(e->kind()) + " " + std::to_string(box->x) + " " + std::to_string(box->y) + " " +
-                   std::to_string(box->w) + " " + std::to_string(box->h) + "\n";
+            out += std::string(e->kind()) + " " + std::to_string(box->x) + " " + std::to_string(box->y) +
+                   " " + std::to_string(box->w) + " " + std::to_string(box->h) + "\n";
     return tunas::web::hook_text(std::move(out));
 }
 
-EMSCRIPTEN_KEEPALIVE int tunas_test_call_count(const char* name) { return g_app->game.call_count(name); }
+EMSCRIPTEN_KEEPALIVE int tunas_test_call_count(const char* name) {
+    return g_app->game.call_count(name);
+}
 
-EMSCRIPTEN_KEEPALIVE void tunas_test_timing_reset() { g_app->timing = {}; }
+EMSCRIPTEN_KEEPALIVE void tunas_test_timing_reset() {
+    g_app->timing = {};
+}
 
 // "frames step_ms blit_ms": frames run and the time spent in them since the last reset.
 EMSCRIPTEN_KEEPALIVE const char* tunas_test_timing() {

@@ -20,9 +20,9 @@ constexpr std::string_view kSeedKey = "seed";  // short for cfg.seed: fixes the 
 
 bool is_key(std::string_view key) {
     return !key.empty() && key.size() <= kMaxKey && std::all_of(key.begin(), key.end(), [](char c) {
-               const auto u = static_cast<unsigned char>(c);
-               return std::isalnum(u) || c == '_' || c == '-' || c == '.';
-           });
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalnum(u) || c == '_' || c == '-' || c == '.';
+    });
 }
 
 // "p1" .. "p16" give a launch parameter's position; anything else, "p01" and "p0" among them, is not one.

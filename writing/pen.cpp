@@ -59,7 +59,7 @@ Pen* page_pen(Game& g);
 // One piece of a stroke. It is a disc at the pointer in the frame it is made, and a frame later it
 // reaches to where the pointer is then; from that moment it never changes, and the page's pen keeps it.
 class PenPiece : public Entity {
-public:
+  public:
     void on_create(Game& g) override {
         set_timer(0, 1);
         colour = state(g).colour;
@@ -84,7 +84,7 @@ public:
 
 // The finished pieces, seen from outside as the entities they were.
 class PieceStore : public PackedEntities {
-public:
+  public:
     explicit PieceStore(const std::vector<Piece>& pieces) : pieces_(pieces) {}
     std::string_view kind() const override { return kPieceKind; }
     size_t size() const override { return pieces_.size(); }
@@ -99,7 +99,7 @@ public:
         return e;
     }
 
-private:
+  private:
     const std::vector<Piece>& pieces_;
 };
 
@@ -107,7 +107,7 @@ private:
 // blended once into the ink layer, a copy of the page with every finished piece on it, so a frame costs
 // the same however long the drawing grows; the layer can always be painted again from the pieces.
 class Pen : public Entity {
-public:
+  public:
     ~Pen() override {
         if (holder_) holder_->let_go(ink_);
     }
@@ -174,7 +174,7 @@ public:
         if (!ink_.empty()) paint(g, {0, 0, g.screen().width, g.screen().height});
     }
 
-private:
+  private:
     struct Step;
     // What a clearing wiped, kept until it falls out of the steps that can be taken back.
     struct Cleared {
@@ -269,7 +269,7 @@ void PenPiece::on_timer(Game& g, int timer) {
 
 // Undo acts on a press and release on it, so a child can still slide off it and change her mind.
 class UndoButton : public Entity {
-public:
+  public:
     void on_create(Game& g) override { picture = &ui_picture(g, "undo"); }
     void on_tap(Game&) override { armed_ = true; }
     void on_release_over(Game& g) override {
@@ -277,7 +277,7 @@ public:
     }
     void on_release_anywhere(Game&) override { armed_ = false; }
 
-private:
+  private:
     bool armed_ = false;
 };
 

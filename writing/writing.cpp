@@ -26,7 +26,7 @@ constexpr double kChosenLift = 14;
 // Turns the page by `step` within one set of pages. The target comes from `hal` alone: both sets share
 // it, so a page number left over from the other set is clamped first and opens nothing until it fits.
 class PageButton : public Entity {
-public:
+  public:
     PageButton(std::span<const std::string_view> pages, int step, std::string_view art)
         : pages_(pages), step_(step), art_(art) {}
     void on_create(Game& g) override { picture = &ui_picture(g, art_); }
@@ -42,14 +42,14 @@ public:
         if (step_ > 0 && g.back_pressed()) g.go_to_screen("rm_sub_main2");
     }
 
-private:
+  private:
     std::span<const std::string_view> pages_;
     int step_;
     std::string_view art_;
 };
 
 class HomeButton : public Entity {
-public:
+  public:
     void on_create(Game& g) override { picture = &ui_picture(g, "home"); }
     void on_tap(Game& g) override { g.go_to_screen("rm_sub_main2"); }
 };
@@ -69,7 +69,7 @@ const Picture& crayon(Game& g, uint32_t colour) {
 
 // A crayon of its colour; the one whose colour new strokes take stands out of the row.
 class ColourChooser : public Entity {
-public:
+  public:
     explicit ColourChooser(uint32_t colour) : colour_(colour) {}
     void on_create(Game& g) override { picture = &crayon(g, colour_); }
     void on_tap(Game& g) override { state(g).colour = colour_; }
@@ -78,14 +78,14 @@ public:
         c.draw_picture(*picture, 0, {pos.x, pos.y - lift});
     }
 
-private:
+  private:
     uint32_t colour_;
 };
 
 // Wipes the page, and the pen starts it again in black. With "tracing_clear_undo = 1" the strokes wiped
 // come back with one undo; without it the page opens afresh and nothing wiped comes back.
 class ClearButton : public Entity {
-public:
+  public:
     void on_create(Game& g) override { picture = &ui_picture(g, "clear"); }
     void on_tap(Game& g) override {
         if (g.settings().get("tracing_clear_undo") != "1") return g.restart_screen();
@@ -96,7 +96,7 @@ public:
 };
 
 class ResetPage : public Entity {
-public:
+  public:
     void on_create(Game& g) override { state(g).hal = 1; }
 };
 

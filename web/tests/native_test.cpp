@@ -33,17 +33,20 @@ TEST(PageSettings, LaunchParametersComeByPositionOrInOrder) {
         {"repeated param, in order", {{"param", "i=x.png"}, {"param", "p=y.png"}}, {"i=x.png", "p=y.png"}},
         {"positions win over param", {{"param", "ignored"}, {"p1", "kept"}}, {"kept"}},
         {"the last of one position wins", {{"p1", "first"}, {"p1", "second"}}, {"second"}},
-        {"not positions: p0, p01, p17, px, P1", {{"p0", "a"}, {"p01", "b"}, {"p17", "c"}, {"px", "d"}, {"P1", "e"}}, {}},
+        {"not positions: p0, p01, p17, px, P1",
+         {{"p0", "a"}, {"p01", "b"}, {"p17", "c"}, {"px", "d"}, {"P1", "e"}},
+         {}},
         {"p16 is the last position", {{"p16", "z"}}, last_of(16, "z")},
     };
-    for (const auto& c : cases) EXPECT_EQ(settings_from_page(c.query, {}).launch_parameters, c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(settings_from_page(c.query, {}).launch_parameters, c.expected) << c.what;
 }
 
 TEST(PageSettings, ConfigurationFromThePageAndTheAddress) {
     const Entries page = {{"bucket_mode", "1"}, {"bucket_size", "8"}, {"bad key!", "x"}};
-    const Entries query = {{"cfg.bucket_mode", "2"}, {"cfg.", "empty key"}, {"bucket_size", "not cfg"},
-                           {"cfg.parameter_back_button", "yes"}, {"cfg.x", std::string(2049, 'v')},
-                           {"seed", "7"}};
+    const Entries query = {{"cfg.bucket_mode", "2"},          {"cfg.", "empty key"},
+                           {"bucket_size", "not cfg"},        {"cfg.parameter_back_button", "yes"},
+                           {"cfg.x", std::string(2049, 'v')}, {"seed", "7"}};
     const Settings s = settings_from_page(query, page);
     const std::map<std::string, std::string> expected = {
         {"bucket_mode", "2"}, {"bucket_size", "8"}, {"parameter_back_button", "yes"}, {"seed", "7"}};
