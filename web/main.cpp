@@ -233,9 +233,10 @@ class PageAssets : public AssetSource {
   public:
     std::optional<std::vector<uint8_t>> read(const std::string& path) override { return folder_.read(path); }
     bool arriving() const override { return arriving_; }
-    // The page knows which packages a screen waits for, and fetches them first when asked.
+    // The page knows which packages a screen waits for, and fetches them first when asked; the colouring
+    // page also waits for the pictures its launch parameters name, which may come after every package.
     bool arriving_for(std::string_view screen) const override {
-        return arriving_ && page_screen_arriving(std::string(screen).c_str()) != 0;
+        return page_screen_arriving(std::string(screen).c_str()) != 0;
     }
     void arrived() { arriving_ = false; }
 

@@ -283,13 +283,21 @@
     }
   }
 
+  // Until they have arrived (or failed to), only the colouring page, which shows them, waits for them.
+  let namedFilesArriving = false;
   async function loadNamedFiles() {
-    await Promise.all(namedFileCandidates().map(async (name) => {
-      const url = sameOriginUrl(name);
-      const bytes = url && await fetchLimited(url);
-      if (bytes) namedFiles.set(name, bytes);
-    }));
+    namedFilesArriving = true;
+    try {
+      await Promise.all(namedFileCandidates().map(async (name) => {
+        const url = sameOriginUrl(name);
+        const bytes = url && await fetchLimited(url);
+        if (bytes) namedFiles.set(name, bytes);
+      }));
+    } finally {
+      namedFilesArriving = false;
+    }
   }
+  const NAMED_FILE_SCREEN = 'lvl1';
 
   function namedFile(name) { return namedFiles.get(name) || null; }
 
@@ -609,6 +617,7 @@
   // first time, those not in are fetched ahead of the rest; one that failed shows the failure, whose
   // button fetches it again.
   function screenArriving(screen) {
+    if (screen === NAMED_FILE_SCREEN && namedFilesArriving) return 1;
     const missing = packagesOf(screen).filter((p) => p.state !== 'in');
     if (missing.length === 0) return 0;
     for (const p of missing) {
@@ -690,8 +699,8 @@
         .catch((e) => fail(said(e, 'tunas.wasm')));
       return {};
     },
-    // The app starts once the start screen's pictures are in its file system and the pictures its
-    // launch parameters name have arrived (or failed to).
+    // The app starts once the start screen's pictures are in its file system; the pictures its launch
+    // parameters name are fetched meanwhile, and only the colouring page waits for them.
     preRun: [() => {
       performance.mark('tunas-wasm-ready');
       Module.addRunDependency('first-assets');
@@ -700,8 +709,7 @@
         install(files);
         Module.removeRunDependency('first-assets');
       }).catch((e) => fail(said(e, FIRST)));
-      Module.addRunDependency('named-files');
-      loadNamedFiles().finally(() => Module.removeRunDependency('named-files'));
+      loadNamedFiles();
       Module.addRunDependency('kept');
       openKept().finally(() => Module.removeRunDependency('kept'));
     }],

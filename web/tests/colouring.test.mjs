@@ -3,7 +3,7 @@
 // the print button prints through the browser only when the configuration asks for it (the shipped
 // settings do); undo takes strokes back; a painting is kept in the browser's storage across reloads, and
 // storage refused is said in a note.
-import { DESKTOP, check, entity, openApp, tap, waitScreen, walk } from './lib.mjs';
+import { BASE_URL, DESKTOP, check, entity, openApp, tap, waitFirstFrame, waitScreen, walk } from './lib.mjs';
 
 // Opens the app with the query and walks into the colouring book as far as it goes by itself.
 async function openBook(browser, query, { initScript } = {}) {
@@ -114,6 +114,30 @@ export const tests = [
         const dot = await pixel(page, 640, 300);
         check(same(dot, [43, 42, 41]), `a tap on the sheet paints ${dot}, not the start colour`);
         check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+      } finally {
+        await context.close();
+      }
+    },
+  },
+  {
+    name: 'a named picture that never answers holds back only the colouring page, which then shows its placeholder',
+    async run(browser) {
+      const context = await browser.newContext(DESKTOP);
+      const page = await context.newPage();
+      await page.route('**/stalled.png', () => {});  // never answered
+      try {
+        await page.goto(`${BASE_URL}?cfg.parameter_mode=1&p1=i%3Dstalled.png`);
+        await waitFirstFrame(page);
+        const first = await page.evaluate(() => tunasTest.firstFrameAt());
+        check(first < 5000, `the first frame waited for the named picture (${Math.round(first)} ms)`);
+        await walk(page, [['o_start', 'rm_main'], ['object489', 'lvlMaster']]).catch(() => {});
+        await page.waitForTimeout(1500);
+        const meanwhile = await page.evaluate(() => tunasTest.screen());
+        check(meanwhile !== 'lvl1', 'the colouring page opened before its named picture had come or failed');
+        await waitScreen(page, 'lvl1', 15000);
+        await page.waitForTimeout(300);
+        const frame = await pixel(page, 640, 22);
+        check(same(frame, [200, 200, 200]), `the placeholder's frame shows ${frame}`);
       } finally {
         await context.close();
       }
