@@ -176,27 +176,13 @@ class PageKeeper : public Entity {
     int since_save_ = kFramesBetweenSaves;
 };
 
-// Clears the page to blank paper on a press and release on it, as one action undo takes back. It stands
-// aside while the page is printed.
-class ClearButton : public Entity {
+// Clears the page to blank paper, as one action undo takes back.
+class ClearButton : public PaperButton {
   public:
-    void on_create(Game& g) override {
-        picture = &ui_picture(g, "clear");
-        layout::fit(*this);
-        layer = 3;
-    }
-    void on_tap(Game&) override { armed_ = visible; }
-    void on_release_over(Game& g) override {
-        if (Paper* paper = find_paper(g); paper && armed_ && visible) paper->paper().clear(g);
-        armed_ = false;
-    }
-    void on_release_anywhere(Game&) override { armed_ = false; }
-    void on_frame(Game& g) override {
-        visible = state(g).GOP_printing != 1 && g.count("HUD_logo_underline") == 0;
-    }
+    ClearButton() : PaperButton("clear") {}
 
   private:
-    bool armed_ = false;
+    void act(Game& g, Paper& paper) override { paper.paper().clear(g); }
 };
 
 }  // namespace

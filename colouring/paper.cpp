@@ -9,6 +9,7 @@
 
 #include "colouring/colouring.h"
 #include "colouring/layout.h"
+#include "kit/art.h"
 
 namespace tunas::colouring {
 
@@ -364,6 +365,21 @@ void PaperLayer::paint_runs(Game& g, const std::vector<Run>& runs, Rgba colour) 
 
 Paper* find_paper(Game& g) {
     return static_cast<Paper*>(g.first("Paper"));
+}
+
+bool page_printing(Game& g) {
+    return state(g).GOP_printing == 1 || g.count("HUD_logo_underline") > 0;
+}
+
+void PaperButton::on_create(Game& g) {
+    picture = &ui_picture(g, picture_name_);
+    layout::fit(*this);
+    layer = 3;
+}
+
+void PaperButton::on_release_over(Game& g) {
+    if (Paper* paper = find_paper(g); paper && armed_ && visible) act(g, *paper);
+    armed_ = false;
 }
 
 void Paper::on_create(Game& g) {

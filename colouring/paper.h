@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -141,5 +142,27 @@ class Paper : public Entity {
 };
 
 Paper* find_paper(Game& g);
+
+// Whether the page is being printed, or shows its print preview: the buttons stand aside meanwhile.
+bool page_printing(Game& g);
+
+// A button in the page's column that acts on the paper when pressed and let go on it (a press that
+// slides off does nothing), and stands aside while the page is printed.
+class PaperButton : public Entity {
+  public:
+    explicit PaperButton(std::string_view picture_name) : picture_name_(picture_name) {}
+    void on_create(Game& g) override;
+    void on_tap(Game&) override { armed_ = visible; }
+    void on_release_over(Game& g) override;
+    void on_release_anywhere(Game&) override { armed_ = false; }
+    void on_frame(Game& g) override { visible = !page_printing(g); }
+
+  protected:
+    virtual void act(Game& g, Paper& paper) = 0;
+
+  private:
+    std::string_view picture_name_;
+    bool armed_ = false;
+};
 
 }  // namespace tunas::colouring

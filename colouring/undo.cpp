@@ -174,30 +174,20 @@ bool on_a_control(Game& g, Vec2 p) {
 
 namespace {
 
-// Takes back the last action on a press and release on it, as the print button acts. It stands aside
-// while the page is printed, and printing forgets what could be taken back.
-class UndoButton : public Entity {
+// Takes back the last action; printing forgets what could be taken back.
+class UndoButton : public PaperButton {
   public:
-    void on_create(Game& g) override {
-        picture = &ui_picture(g, "undo");
-        layout::fit(*this);
-        layer = 3;
-    }
-    void on_tap(Game&) override { armed_ = visible; }
-    void on_release_over(Game& g) override {
-        if (Paper* paper = find_paper(g); paper && armed_ && visible && paper->paper().undo(g))
-            g.play_sound(kUndoSound);
-    }
-    void on_release_anywhere(Game&) override { armed_ = false; }
+    UndoButton() : PaperButton("undo") {}
     void on_frame(Game& g) override {
-        const bool printing = state(g).GOP_printing == 1 || g.count("HUD_logo_underline") > 0;
-        if (printing)
+        PaperButton::on_frame(g);
+        if (!visible)
             if (Paper* paper = find_paper(g)) paper->paper().history().forget();
-        visible = !printing;
     }
 
   private:
-    bool armed_ = false;
+    void act(Game& g, Paper& paper) override {
+        if (paper.paper().undo(g)) g.play_sound(kUndoSound);
+    }
 };
 
 }  // namespace

@@ -186,27 +186,26 @@ class PageStorage : public Storage {
     }
 };
 
-// The page address's own entries.
-std::vector<PageEntry> page_query() {
-    std::vector<PageEntry> query;
-    const int n = page_entry_count();
-    for (int i = 0; i < n; ++i) {
-        if (take_page_string(page_entry_part(i, 0)) != "query") continue;
-        query.push_back({take_page_string(page_entry_part(i, 1)), take_page_string(page_entry_part(i, 2))});
-    }
-    return query;
-}
-
-Settings page_settings(AssetSource& assets) {
+// The page's settings entries, by where they come from: the page address's query, and the page's own.
+struct PageEntries {
     std::vector<PageEntry> query, page;
+};
+
+PageEntries page_entries() {
+    PageEntries out;
     const int n = page_entry_count();
     for (int i = 0; i < n; ++i) {
         const std::string source = take_page_string(page_entry_part(i, 0));
         PageEntry e{take_page_string(page_entry_part(i, 1)), take_page_string(page_entry_part(i, 2))};
-        (source == "query" ? query : page).push_back(std::move(e));
+        (source == "query" ? out.query : out.page).push_back(std::move(e));
     }
-    Settings settings = settings_from_page(query, page);
-    if (page_is_bare(query)) return settings;
+    return out;
+}
+
+// The app's settings: the page's over the shipped ones, or the page's alone with ?bare=1.
+Settings page_settings(const PageEntries& entries, AssetSource& assets) {
+    Settings settings = settings_from_page(entries.query, entries.page);
+    if (page_is_bare(entries.query)) return settings;
     return under_shipped(std::move(settings), shipped_settings(assets, [](const std::string& problem) {
                              std::fprintf(stderr, "tunas: %s\n", problem.c_str());
                          }));
@@ -255,9 +254,14 @@ struct WebApp {
     NullAds ads;
     PageDevice device;
     PageStorage storage;
+    PageEntries entries = page_entries();
     // With ?bare=1 the app keeps nothing, as it was first written.
-    Game game{Platform{
-        &assets, &ads, &device, page_settings(assets), {}, page_is_bare(page_query()) ? nullptr : &storage}};
+    Game game{Platform{&assets,
+                       &ads,
+                       &device,
+                       page_settings(entries, assets),
+                       {},
+                       page_is_bare(entries.query) ? nullptr : &storage}};
     PageDisplay display;
     FrameOutput output{display};
     InputCollector input;

@@ -3,7 +3,9 @@
 // the print button prints through the browser only when the configuration asks for it (the shipped
 // settings do); undo takes strokes back; a painting is kept in the browser's storage across reloads, and
 // storage refused is said in a note.
-import { BASE_URL, DESKTOP, check, entity, openApp, tap, waitFirstFrame, waitScreen, walk } from './lib.mjs';
+import {
+  BASE_URL, DESKTOP, check, entity, onPage, openApp, pixel, tap, waitFirstFrame, waitScreen, walk,
+} from './lib.mjs';
 
 // Opens the app with the query and walks into the colouring book as far as it goes by itself.
 async function openBook(browser, query, { initScript } = {}) {
@@ -21,18 +23,18 @@ async function openPage(browser, query = '', options) {
   return app;
 }
 
-// A canvas pixel at a point in screen units, as [r, g, b].
-const pixel = (page, x, y) => page.evaluate(([px, py]) => {
-  const c = document.getElementById('canvas');
-  return Array.from(c.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3));
-}, [x, y]);
-
-// A point in screen units to a point on the page.
-const onPage = (page, x, y) => page.evaluate(([sx, sy]) => {
-  const c = document.getElementById('canvas');
-  const r = c.getBoundingClientRect();
-  return [r.left + (sx * r.width) / c.width, r.top + (sy * r.height) / c.height];
-}, [x, y]);
+// A stroke with the mouse from one point to another, in screen units.
+async function drag(page, from, to) {
+  const [x0, y0] = await onPage(page, ...from);
+  const [x1, y1] = await onPage(page, ...to);
+  await page.mouse.move(x0, y0);
+  await page.mouse.down();
+  await page.waitForTimeout(50);
+  await page.mouse.move(x1, y1);
+  await page.waitForTimeout(50);
+  await page.mouse.up();
+  await page.waitForTimeout(100);
+}
 
 const same = (a, b, tolerance = 2) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
 
@@ -73,19 +75,8 @@ export const tests = [
     async run(browser) {
       const { context, page, errors } = await openPage(browser);
       try {
-        const drag = async (from, to) => {
-          const [x0, y0] = await onPage(page, ...from);
-          const [x1, y1] = await onPage(page, ...to);
-          await page.mouse.move(x0, y0);
-          await page.mouse.down();
-          await page.waitForTimeout(50);
-          await page.mouse.move(x1, y1);
-          await page.waitForTimeout(50);
-          await page.mouse.up();
-          await page.waitForTimeout(100);
-        };
-        await drag([60, 100], [200, 100]);
-        await drag([100, 60], [100, 200]);
+        await drag(page, [60, 100], [200, 100]);
+        await drag(page, [100, 60], [100, 200]);
         const ink = [43, 42, 41], white = [255, 255, 255];
         check(same(await pixel(page, 100, 150), ink), 'the second stroke did not show');
         await tap(page, 'HUDbtn_undo');
@@ -192,21 +183,10 @@ export const tests = [
     async run(browser) {
       const { context, page, errors } = await openPage(browser);
       try {
-        const drag = async (from, to) => {
-          const [x0, y0] = await onPage(page, ...from);
-          const [x1, y1] = await onPage(page, ...to);
-          await page.mouse.move(x0, y0);
-          await page.mouse.down();
-          await page.waitForTimeout(50);
-          await page.mouse.move(x1, y1);
-          await page.waitForTimeout(50);
-          await page.mouse.up();
-          await page.waitForTimeout(100);
-        };
         // The first stroke is saved as it ends; the second, within two seconds of it, as the page is
         // hidden (as the browser says when the tab is left).
-        await drag([60, 100], [300, 100]);
-        await drag([60, 200], [300, 200]);
+        await drag(page, [60, 100], [300, 100]);
+        await drag(page, [60, 200], [300, 200]);
         await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
         await page.waitForTimeout(300);
         await page.reload();

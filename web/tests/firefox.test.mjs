@@ -6,7 +6,7 @@ import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { BASE_URL, check } from './lib.mjs';
+import { BASE_URL, check, onPage, pixel } from './lib.mjs';
 
 const STALL_MS = 800;  // the page's 10 s watch, shortened for the test
 const here = fileURLToPath(new URL('.', import.meta.url));
@@ -61,17 +61,6 @@ async function walk(page, steps) {
     await screenIs(page, next);
   }
 }
-
-const pixel = (page, x, y) => page.evaluate(([px, py]) => {
-  const c = document.getElementById('canvas');
-  return Array.from(c.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3));
-}, [x, y]);
-
-const onPage = (page, x, y) => page.evaluate(([sx, sy]) => {
-  const c = document.getElementById('canvas');
-  const r = c.getBoundingClientRect();
-  return [r.left + (sx * r.width) / c.width, r.top + (sy * r.height) / c.height];
-}, [x, y]);
 
 const freePort = () => new Promise((resolve) => {
   const s = createServer();

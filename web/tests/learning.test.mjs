@@ -48,6 +48,8 @@ export const tests = [
         const card = await entity(page, 'o_a');
         check(card && card.w > 0, 'the letter cards (o_a) are not on rm_huruf_manual');
         check(!(await page.evaluate(() => tunasTest.soundPlaying('A'))), 'A was playing before the tap');
+        // The card as it stands once the screen has settled (its files may still be arriving as it opens).
+        await page.waitForTimeout(500);
         await sampleEdge(page, card, 60);
         await tap(page, 'o_a');
         await page.waitForFunction(() => tunasTest.soundPlaying('A'), null, { timeout: 500 });

@@ -49,6 +49,19 @@ export async function waitFirstFrame(page) {
     { timeout: 15000 });
 }
 
+// A canvas pixel at a point in screen units, as [r, g, b] (Playwright's and Puppeteer's pages alike).
+export const pixel = (page, x, y) => page.evaluate(([px, py]) => {
+  const c = document.getElementById('canvas');
+  return Array.from(c.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3));
+}, [x, y]);
+
+// A point in screen units to a point on the page.
+export const onPage = (page, x, y) => page.evaluate(([sx, sy]) => {
+  const c = document.getElementById('canvas');
+  const r = c.getBoundingClientRect();
+  return [r.left + (sx * r.width) / c.width, r.top + (sy * r.height) / c.height];
+}, [x, y]);
+
 export const screen = (page) => page.evaluate(() => tunasTest.screen());
 export const entity = (page, kind) => page.evaluate((k) => tunasTest.entity(k), kind);
 
